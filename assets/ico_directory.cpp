@@ -1,0 +1,30 @@
+// Reading the directory of an ICO file.
+#include "assets/ico_directory.h"
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 6;  // reserved, type, count
+constexpr std::size_t kEntrySize = 16;
+
+std::uint32_t ReadUint32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+}  // namespace
+
+bool FindIcoImage(const unsigned char* data, std::size_t size, int index, IcoImage* image) {
+  if (!data || index < 0) return false;
+  const std::uint64_t entry = kHeaderSize + kEntrySize * static_cast<std::uint64_t>(index);
+  if (entry + kEntrySize > size) return false;
+  const unsigned char* e = data + entry;
+  // width, height, colours, reserved, planes (2), bit count (2), size (4), offset (4)
+  const std::uint32_t imageSize = ReadUint32(e + 8);
+  const std::uint32_t imageOffset = ReadUint32(e + 12);
+  if (static_cast<std::uint64_t>(imageOffset) + imageSize > size) return false;
+  image->bytes = data + imageOffset;
+  image->size = imageSize;
+  image->width = e[0];
+  image->height = e[1];
+  return true;
+}

@@ -1,0 +1,50 @@
+// Forms: top-level windows described as data, loaded with their controls.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "assets/embedded_assets.h"
+
+namespace forms {
+
+class Form;
+using CreatedHandler = void (*)(Form& form);
+
+// A form as data. Texts are in the system code page.
+struct FormDescription {
+  std::string caption;
+  int left = 0;
+  int top = 0;
+  int width = 0;   // outer size, frame included
+  int height = 0;
+  const EmbeddedFile* icon = nullptr;  // an ICO file, shown in the caption and task bar
+  CreatedHandler created = nullptr;    // runs inside LoadForm, before the window is shown
+};
+
+// A loaded form. The toolkit owns it; it lives until its window is destroyed.
+class Form {
+ public:
+  HWND Window() const { return window_; }
+
+  // Properties, taking effect at once.
+  void SetCaption(const char* text);
+  void SetWidth(int width);
+  void SetHeight(int height);
+
+ private:
+  friend Form& LoadForm(const FormDescription& description);
+  friend LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
+  HWND window_ = nullptr;
+};
+
+// Creates the form's window with no parent, runs its created handler and
+// shows it. The first form loaded is the start form: the message loop runs
+// until it is closed.
+Form& LoadForm(const FormDescription& description);
+
+// Whether the start form has been loaded and its window still exists.
+bool IsStartFormOpen();
+
+}  // namespace forms

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the program and its tests for both targets (i686, the shipped one,
+# and x86_64) and runs every test under Wine on a private Xvfb display.
+#   scripts/test.sh            install what is missing, build, test both
+#   TEST_ARCHES=i686 scripts/test.sh    one target only
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+. "$root/scripts/xvfb.sh"
+
+"$root/scripts/install-deps.sh"
+
+jobs="$(nproc)"
+status=0
+for arch in ${TEST_ARCHES:-i686 x86_64}; do
+  build="$root/build/$arch"
+  echo "== $arch: build"
+  cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$arch-w64-mingw32.cmake" \
+        ${CMAKE_ARGS:-} >/dev/null
+  cmake --build "$build" -j "$jobs"
+
+  echo "== $arch: test"
+  "$root/scripts/run-tests-under-wine.sh" "$build" || status=1
+done
+exit $status

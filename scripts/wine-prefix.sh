@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Makes a Wine prefix for the project once (later calls return at once).
+#   wine-prefix.sh PREFIX [--virtual-desktop]
+# The prefix maps the Chinese UI font names to an installed CJK font, turns
+# off the crash dialog (a crashing test exits with a backtrace instead of
+# waiting for a click) and, with --virtual-desktop, runs every window inside a
+# Wine desktop so that window management needs no X window manager.
+set -euo pipefail
+prefix="$1"
+desktop="${2:-}"
+export WINEPREFIX="$prefix"
+. "$(dirname "$0")/wine-env.sh"
+
+reg=$(mktemp --suffix=.reg)
+trap 'rm -f "$reg" "$reg.utf8"' EXIT
+{
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+  # GDI+ finds "宋体" only through Wine's font replacements; FontSubstitutes
+  # fixes the exact name alone and fails under a Chinese locale.
+  printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+  printf '"宋体"="WenQuanYi Zen Hei"\r\n"SimSun"="WenQuanYi Zen Hei"\r\n'
+  # GDI+'s generic sans-serif family is "Microsoft Sans Serif", which every
+  # Windows has and Wine does not.
+  printf '"Microsoft Sans Serif"="Liberation Sans"\r\n\r\n'
+  printf '[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n'
+  printf '"ShowCrashDialog"=dword:00000000\r\n\r\n'
+  if [ "$desktop" = "--virtual-desktop" ]; then
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="1280x1024"\r\n\r\n'
+  fi
+} > "$reg.utf8"
+
+# The settings go in again whenever they change.
+stamp="$prefix/.project-settings-$(md5sum < "$reg.utf8" | cut -c1-12)"
+[ -f "$stamp" ] && exit 0
+
+if [ ! -f "$prefix/system.reg" ]; then
+  echo "wine-prefix: creating $prefix (this takes about a minute)"
+  mkdir -p "$prefix"
+  wineboot -i </dev/null >/dev/null 2>&1
+  wineserver -w
+fi
+# regedit takes such a file only as UTF-16LE with a byte-order mark.
+{ printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$reg.utf8"; } > "$reg"
+wine regedit /s "$(winepath -w "$reg")" </dev/null >/dev/null 2>&1
+wineserver -w
+rm -f "$prefix"/.project-settings-*
+touch "$stamp"

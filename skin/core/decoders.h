@@ -1,0 +1,29 @@
+// Decoders that turn the bytes of embedded files into GDI and GDI+ objects.
+// Every one checks its offsets against the data: bytes that are too short or
+// malformed give a null result, never a read past their end.
+#pragma once
+
+#include <cstddef>
+
+#include "skin/core/gdiplus_flat.h"
+
+// The icon of the ICO directory entry at index, at the size stored in the
+// image; null when the entry or its image is outside the data or the system
+// refuses the image. width and height (optional) receive the directory's
+// width and height bytes as they stand.
+HICON IconFromIco(const void* data, std::size_t size, int index, int* width = nullptr,
+                  int* height = nullptr);
+
+// A screen-compatible bitmap of a BMP file whose pixels follow its
+// 40-byte information header (after one 4-byte colour entry below 24 bits per
+// pixel); null when the data are shorter than the headers, colour table and
+// pixel rows they announce.
+HBITMAP BitmapFromBmp(const void* data, std::size_t size);
+
+// A GDI+ image decoded from the bytes of any format GDI+ reads, or null.
+// The image reads from a global memory block that must outlive it: when
+// memoryBlock is given it receives the block (the caller frees it after
+// disposing the image); otherwise the block stays for the whole run.
+// width and height (optional) receive the image's size.
+GpImage* ImageFromBytes(const void* data, std::size_t size, UINT* width = nullptr,
+                        UINT* height = nullptr, HGLOBAL* memoryBlock = nullptr);

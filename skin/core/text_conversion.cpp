@@ -1,0 +1,34 @@
+// Conversions between UTF-8, the system code page and UTF-16.
+#include "skin/core/text_conversion.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace {
+
+std::wstring ToWide(UINT codePage, const char* text) {
+  if (!text) text = "";
+  // Both calls take the whole input with its terminator, so the count
+  // includes the terminating zero.
+  const int count = MultiByteToWideChar(codePage, 0, text, -1, nullptr, 0);
+  if (count <= 0) return std::wstring();
+  std::vector<wchar_t> buffer(static_cast<size_t>(count));
+  MultiByteToWideChar(codePage, 0, text, -1, buffer.data(), count);
+  return std::wstring(buffer.data());
+}
+
+}  // namespace
+
+std::wstring AnsiToWide(const char* text) { return ToWide(CP_ACP, text); }
+
+std::string Utf8ToAnsi(const char* text) {
+  if (!text) return std::string();
+  if (GetACP() == CP_UTF8) return std::string(text);
+  const std::wstring wide = ToWide(CP_UTF8, text);
+  const int count = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  if (count <= 0) return std::string();
+  std::vector<char> buffer(static_cast<size_t>(count));
+  WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, buffer.data(), count, nullptr, nullptr);
+  return std::string(buffer.data());
+}

@@ -1,0 +1,15 @@
+// Texts between the three encodings the program meets: UTF-8 (its sources),
+// the system code page (every ANSI Win32 call) and UTF-16 (GDI+).
+#pragma once
+
+#include <string>
+
+// The text in the system code page converted to UTF-16. A null text counts
+// as empty; the result of an empty text is the single terminating zero.
+std::wstring AnsiToWide(const char* text);
+
+// A UTF-8 text in the system code page, for handing the program's own texts
+// to the ANSI functions. The identity when the code page is UTF-8 (the
+// program's manifest asks for that on Windows 10 1903 and later); on older
+// systems the Chinese code page GBK, say.
+std::string Utf8ToAnsi(const char* text);

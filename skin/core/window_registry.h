@@ -1,0 +1,76 @@
+// The registry of attached windows: one record per window, each owning the
+// items drawn in the window's banner and status bar.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A callback without arguments, run when a button or tab is clicked. Held
+// at full pointer size, in window properties too.
+using EventRoutine = void (*)();
+
+enum ItemType : std::int32_t {
+  kStatusTextItem = 0,
+  kCaptionButtonItem = 1,
+  kTabItem = 2,
+};
+
+// nId of caption buttons; 6 has a sprite cell but no button uses it.
+enum CaptionButtonId : std::int32_t {
+  kCloseButton = 1,
+  kRestoreButton = 2,
+  kMaximizeButton = 3,
+  kMinimizeButton = 4,
+  kMainMenuButton = 5,
+  kUnusedButton = 6,
+  kHelpButton = 7,
+};
+
+// One element of the banner or the status bar.
+struct SkinItem {
+  std::int32_t nLeft = 0;
+  std::int32_t nTop = 0;
+  std::int32_t nWidth = 0;
+  std::int32_t nHeight = 0;
+  std::int32_t nType = 0;
+  std::int32_t nId = 0;
+  std::int32_t nIndex = 0;                 // the position the item got when it was added
+  std::optional<std::string> szText;       // absent counts as the empty text
+  HICON hIcon = nullptr;                   // not owned
+  std::unique_ptr<RECT> rcItem;            // hit rectangle
+  std::int32_t bHot = 0;
+  std::int32_t bDown = 0;
+  std::int32_t bSelected = 0;
+  std::int32_t bVisible = 1;
+  HWND hWndPage = nullptr;
+  EventRoutine pfnOnClick = nullptr;
+};
+
+// Everything the engine keeps about one attached window besides its
+// window properties. Positions of items are 1-based; -1 means no item.
+struct WindowRecord {
+  HWND hWnd = nullptr;
+  std::int32_t nItemCount = 0;
+  std::int32_t nHotItem = -1;
+  std::int32_t nDownItem = -1;
+  std::int32_t nNextTabLeft = 5;
+  std::int32_t nTabCount = 0;
+  std::int32_t nStatusItem = 0;
+  std::vector<std::unique_ptr<SkinItem>> Items;
+
+  // The item at a 1-based position; the caller checks the range.
+  SkinItem& Item(std::int32_t position) { return *Items[static_cast<size_t>(position - 1)]; }
+};
+
+// The attached windows in the order of attachment; positions are 1-based.
+struct WindowRegistry {
+  std::vector<std::unique_ptr<WindowRecord>> records;
+};
+
+// A newly made rectangle owned by the caller.
+std::unique_ptr<RECT> MakeRect(LONG left, LONG top, LONG right, LONG bottom);

@@ -1,0 +1,13 @@
+// Rendering the drawn frame of an attached window into its render caches.
+#pragma once
+
+#include <windows.h>
+
+// Renders the whole frame of the window into "QueltCacheDC" (and the frame
+// without title and items into "QueltBackDC"), lays out the caption buttons
+// and the status item, and gives the window its rounded region. With force
+// false nothing happens while the window keeps the size of the last render.
+void RenderFrame(HWND window, bool force);
+
+// Renders every attached window with force and invalidates it with erase.
+void RedrawAllWindows();

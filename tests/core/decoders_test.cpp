@@ -1,0 +1,160 @@
+// Decoders of the embedded ICO, BMP and PNG/JPEG files, on good and on
+// damaged bytes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "assets/embedded_assets.h"
+#include "skin/core/decoders.h"
+#include "tests/support/test_windows.h"
+
+namespace {
+
+std::vector<unsigned char> Bytes(const EmbeddedFile& file) {
+  return std::vector<unsigned char>(file.data, file.data + file.size);
+}
+
+void PutUint32(std::vector<unsigned char>& bytes, size_t at, std::uint32_t value) {
+  std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+SIZE IconSize(HICON icon) {
+  ICONINFO info = {};
+  GetIconInfo(icon, &info);
+  BITMAP bitmap = {};
+  GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  return SIZE{bitmap.bmWidth, info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2};
+}
+
+TEST(IconFromIco, DecodesTheEmbeddedIconAtItsStoredSize) {
+  int width = -1;
+  int height = -1;
+  HICON icon = IconFromIco(assets::kDefaultItemIcon.data, assets::kDefaultItemIcon.size, 0,
+                           &width, &height);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(width, 32);
+  EXPECT_EQ(height, 32);
+  const SIZE size = IconSize(icon);
+  EXPECT_EQ(size.cx, 32);
+  EXPECT_EQ(size.cy, 32);
+  DestroyIcon(icon);
+
+  HICON large = IconFromIco(assets::kCatalogueTabIcon.data, assets::kCatalogueTabIcon.size, 0,
+                            &width, &height);
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(width, 64);
+  EXPECT_EQ(IconSize(large).cx, 64);
+  DestroyIcon(large);
+}
+
+TEST(IconFromIco, RejectsEntriesAndImagesOutsideTheData) {
+  const std::vector<unsigned char> good = Bytes(assets::kDefaultItemIcon);
+  std::vector<unsigned char> offsetPastEnd = good;
+  PutUint32(offsetPastEnd, 6 + 12, static_cast<std::uint32_t>(good.size()));
+  std::vector<unsigned char> sizePastEnd = good;
+  PutUint32(sizePastEnd, 6 + 8, static_cast<std::uint32_t>(good.size()));
+  std::vector<unsigned char> wrapsAround = good;
+  PutUint32(wrapsAround, 6 + 8, 0xFFFFFFF0u);
+
+  struct Case {
+    const char* what;
+    const std::vector<unsigned char>& bytes;
+    size_t size;
+    int index;
+  } cases[] = {
+      {"a 21-byte sequence", good, 21, 0},
+      {"an empty sequence", good, 0, 0},
+      {"an index past the directory", good, good.size(), 1},
+      {"a negative index", good, good.size(), -1},
+      {"an image offset past the data", offsetPastEnd, good.size(), 0},
+      {"an image size past the data", sizePastEnd, good.size(), 0},
+      {"an image size that wraps around", wrapsAround, good.size(), 0},
+      {"the image cut short", good, good.size() - 1, 0},
+  };
+  for (const Case& c : cases) {
+    HICON icon = IconFromIco(c.bytes.data(), c.size, c.index);
+    EXPECT_EQ(icon, nullptr) << c.what;
+    if (icon) DestroyIcon(icon);
+  }
+}
+
+TEST(BitmapFromBmp, DecodesTheControlSpriteTopRowFirst) {
+  HBITMAP bitmap = BitmapFromBmp(assets::kControlSprite.data, assets::kControlSprite.size);
+  ASSERT_NE(bitmap, nullptr);
+  const test::Pixels pixels = test::ReadBitmap(bitmap);
+  ASSERT_EQ(pixels.width, 160);
+  ASSERT_EQ(pixels.height, 55);
+  // The file stores its rows bottom-up: row 0 of the picture is the last
+  // row of the file.
+  const unsigned char* data = assets::kControlSprite.data;
+  constexpr int kStride = 160 * 3;
+  for (int y : {0, 22, 54}) {
+    const unsigned char* row = data + 54 + (54 - y) * kStride;
+    for (int x = 0; x < 160; ++x) {
+      const std::uint32_t expected = row[x * 3 + 2] << 16 | row[x * 3 + 1] << 8 | row[x * 3];
+      ASSERT_EQ(pixels.at(x, y), expected) << x << "," << y;
+    }
+  }
+  DeleteObject(bitmap);
+}
+
+TEST(BitmapFromBmp, RejectsDataShorterThanItsHeadersAnnounce) {
+  const std::vector<unsigned char> good = Bytes(assets::kControlSprite);
+  std::vector<unsigned char> eightBitsNoTable(good.begin(), good.begin() + 54 + 200);
+  eightBitsNoTable[28] = 8;  // announces 256 colours that are not there
+  std::vector<unsigned char> hugeWidth = good;
+  PutUint32(hugeWidth, 18, 0x7FFFFFFF);
+  std::vector<unsigned char> zeroHeight = good;
+  PutUint32(zeroHeight, 22, 0);
+
+  struct Case {
+    const char* what;
+    const std::vector<unsigned char>& bytes;
+    size_t size;
+  } cases[] = {
+      {"no data", good, 0},
+      {"the file header alone", good, 14},
+      {"one byte short of the headers", good, 53},
+      {"the headers alone", good, 54},
+      {"the last row cut short", good, good.size() - 1},
+      {"a colour table past the end", eightBitsNoTable, eightBitsNoTable.size()},
+      {"rows far wider than the data", hugeWidth, hugeWidth.size()},
+      {"no rows", zeroHeight, zeroHeight.size()},
+  };
+  for (const Case& c : cases) {
+    HBITMAP bitmap = BitmapFromBmp(c.bytes.data(), c.size);
+    EXPECT_EQ(bitmap, nullptr) << c.what;
+    if (bitmap) DeleteObject(bitmap);
+  }
+}
+
+TEST(ImageFromBytes, DecodesTheFrameSpriteAndReportsItsSize) {
+  test::EnsureSkin();
+  UINT width = 0;
+  UINT height = 0;
+  HGLOBAL block = nullptr;
+  GpImage* image = ImageFromBytes(assets::kFrameSprite.data, assets::kFrameSprite.size, &width,
+                                  &height, &block);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(width, 205u);
+  EXPECT_EQ(height, 260u);
+  EXPECT_NE(block, nullptr);
+  GdipDisposeImage(image);
+  GlobalFree(block);
+}
+
+TEST(ImageFromBytes, GivesNothingForBytesThatAreNoPicture) {
+  test::EnsureSkin();
+  const unsigned char garbage[] = "this is not a picture, just some text of no format at all";
+  const std::vector<unsigned char> png = Bytes(assets::kFrameSprite);
+  UINT width = 7;
+  EXPECT_EQ(ImageFromBytes(garbage, sizeof garbage, &width), nullptr);
+  EXPECT_EQ(width, 7u);  // untouched
+  EXPECT_EQ(ImageFromBytes(png.data(), 0), nullptr);
+  EXPECT_EQ(ImageFromBytes(png.data(), 40), nullptr);  // the signature and a header, no pixels
+}
+
+}  // namespace
