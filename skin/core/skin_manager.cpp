@@ -28,7 +28,7 @@ constexpr SkinOperations kOperations = {
     nullptr,  // AddTab
     nullptr,  // SelectTab
     nullptr,  // RemoveTab
-    nullptr,  // AddItem
+    AddItem,
     nullptr,  // SetHelpClickHandler
     nullptr,  // SetMainMenuClickHandler
     nullptr,  // EnableSizing

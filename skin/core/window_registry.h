@@ -74,3 +74,27 @@ struct WindowRegistry {
 
 // A newly made rectangle owned by the caller.
 std::unique_ptr<RECT> MakeRect(LONG left, LONG top, LONG right, LONG bottom);
+
+// The record of an attached window, found through its "Quelt_DUIIndex";
+// null when the index is 0, negative or past the registry (not attached).
+WindowRecord* FindRecord(HWND window);
+
+// Appends an item (with a copy of the text, which may be null) and returns
+// its 1-based position. Nothing is drawn.
+std::int32_t AddItem(WindowRecord& record, std::int32_t type, std::int32_t id, std::int32_t left,
+                     std::int32_t top, std::int32_t width, std::int32_t height, const char* text,
+                     std::optional<HICON> icon);
+
+// Clears, then sets style bits; false, with nothing written, when the style
+// stays the same. Frame flags, when given, go to SetWindowPos afterwards.
+bool SetStyleBits(HWND window, LONG clearBits, LONG setBits = 0, UINT frameFlags = 0);
+
+// Forwards a message to the procedure the window had before the engine
+// subclassed it ("Pallidrex_WndProc", read on every call).
+LRESULT CallPreviousProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The window rectangle, and its width and height when asked for.
+RECT GetWindowSize(HWND window, int* width = nullptr, int* height = nullptr);
+
+// A copy of the window's text (system code page).
+std::string GetWindowTextCopy(HWND window);

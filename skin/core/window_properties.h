@@ -1,0 +1,64 @@
+// The window properties the engine keeps its per-window state in: the names,
+// and reading and writing them as pointer-sized integers (absent reads 0).
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace prop {
+
+// On every window the engine subclassed: its previous window procedure.
+inline constexpr char kPreviousProc[] = "Pallidrex_WndProc";
+
+// On attached windows.
+inline constexpr char kBannerHeight[] = "Quelt_BannerHeight";
+inline constexpr char kStatusHeight[] = "Quelt_StatusHeight";
+inline constexpr char kRegistryIndex[] = "Quelt_DUIIndex";
+inline constexpr char kHasMaximizeBox[] = "Quelt_MaximizeBox";
+inline constexpr char kMaximized[] = "Quelt_Maximize";
+inline constexpr char kSizable[] = "Quelt_bSizeBox";
+inline constexpr char kMinWidth[] = "Quelt_MinWidth";
+inline constexpr char kMinHeight[] = "Quelt_MinHeight";
+inline constexpr char kMinimized[] = "Quelt_bMinimize";
+inline constexpr char kPageWindow[] = "Quelt_hWndChild";
+inline constexpr char kTrackingLeave[] = "Quelt_bTracking";
+inline constexpr char kHelpRoutine[] = "Quelt_Event_HelpClick";
+inline constexpr char kMainMenuRoutine[] = "Quelt_Event_MainMenuClick";
+
+// The render caches of attached windows and the size they were made for.
+inline constexpr char kCacheDC[] = "QueltCacheDC";
+inline constexpr char kCacheBitmap[] = "QueltCacheBitmap";
+inline constexpr char kCacheOldBitmap[] = "QueltCacheOldBitmap";
+inline constexpr char kBackDC[] = "QueltBackDC";
+inline constexpr char kBackBitmap[] = "QueltBackBitmap";
+inline constexpr char kBackOldBitmap[] = "QueltBackOldBitmap";
+inline constexpr char kCacheWidth[] = "Quelt_nWidth";
+inline constexpr char kCacheHeight[] = "Quelt_nHeight";
+
+// On skinned buttons.
+inline constexpr char kControlKind[] = "Quelt_WindowType";
+inline constexpr char kChecked[] = "Quelt_bCheck";
+inline constexpr char kTrackingHover[] = "Quelt_bTrackMouseEvent";
+inline constexpr char kDrawState[] = "Quelt_DrawState";
+
+}  // namespace prop
+
+inline std::intptr_t ReadProp(HWND window, const char* name) {
+  return reinterpret_cast<std::intptr_t>(GetPropA(window, name));
+}
+
+inline void WriteProp(HWND window, const char* name, std::intptr_t value) {
+  SetPropA(window, name, reinterpret_cast<HANDLE>(value));
+}
+
+// A handle or routine kept in a property.
+template <typename Handle>
+Handle ReadPropAs(HWND window, const char* name) {
+  return reinterpret_cast<Handle>(GetPropA(window, name));
+}
+
+template <typename Handle>
+void WritePropAs(HWND window, const char* name, Handle value) {
+  SetPropA(window, name, reinterpret_cast<HANDLE>(value));
+}
