@@ -26,9 +26,11 @@ trap 'wineserver -k 2>/dev/null || true; stop_xvfb' EXIT
 start_xvfb
 "$root/scripts/wine-prefix.sh" "$WINEPREFIX"
 wineserver -k 2>/dev/null || true
-wine "$program" </dev/null >/dev/null 2>&1 &
+# A Wine virtual desktop draws the window frames, which no X window manager
+# does here.
+wine explorer /desktop=KillIconCatalogue,1024x768 "$program" </dev/null >/dev/null 2>&1 &
 for _ in $(seq 120); do
-  xdotool search --onlyvisible --class killiconcatalogue >/dev/null 2>&1 && break
+  xdotool search --onlyvisible --name KillIconCatalogue >/dev/null 2>&1 && break
   sleep 0.5
 done
 sleep 2  # let it paint

@@ -64,7 +64,7 @@ struct WindowRecord {
   std::vector<std::unique_ptr<SkinItem>> Items;
 
   // The item at a 1-based position; the caller checks the range.
-  SkinItem& Item(std::int32_t position) { return *Items[static_cast<size_t>(position - 1)]; }
+  SkinItem& Item(std::int32_t position) const { return *Items[static_cast<size_t>(position - 1)]; }
 };
 
 // The attached windows in the order of attachment; positions are 1-based.

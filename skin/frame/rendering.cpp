@@ -1,13 +1,263 @@
-// Frame rendering.
+// Rendering the whole frame of an attached window into its render caches.
 #include "skin/frame/rendering.h"
 
+#include "skin/core/background.h"
+#include "skin/core/color_and_font.h"
+#include "skin/core/drawing_resources.h"
+#include "skin/core/scoped_gdi.h"
+#include "skin/core/skin_image.h"
 #include "skin/core/skin_objects.h"
+#include "skin/core/window_properties.h"
+#include "skin/core/window_registry.h"
+#include "skin/frame/frame_geometry.h"
+#include "skin/frame/item_drawing.h"
+#include "skin/frame/sprite_cells.h"
 
-void RenderFrame(HWND, bool) {}
+namespace {
+
+using namespace frame;
+
+// What one render works on.
+struct Canvas {
+  HWND window;
+  HDC dc;                // the cache DC
+  GpGraphics* graphics;  // on the cache DC
+  int width;
+  int height;
+  int banner;
+  int status;
+};
+
+// Makes the two cache DCs on the first render and new W x H bitmaps on every
+// render, deleting the bitmaps of the previous one.
+void PrepareCaches(HWND window, HDC screen, int width, int height) {
+  HDC cache = ReadPropAs<HDC>(window, prop::kCacheDC);
+  HDC back = ReadPropAs<HDC>(window, prop::kBackDC);
+  if (!cache) {
+    cache = CreateCompatibleDC(screen);
+    back = CreateCompatibleDC(screen);
+    SetBkMode(cache, TRANSPARENT);
+    SetStretchBltMode(cache, HALFTONE);
+    SetBrushOrgEx(cache, 0, 0, nullptr);  // HALFTONE wants the origin reset
+    WritePropAs(window, prop::kCacheDC, cache);
+    WritePropAs(window, prop::kBackDC, back);
+  }
+  if (HBITMAP old = ReadPropAs<HBITMAP>(window, prop::kCacheBitmap)) {
+    SelectObject(cache, ReadPropAs<HGDIOBJ>(window, prop::kCacheOldBitmap));
+    DeleteObject(old);
+    SelectObject(back, ReadPropAs<HGDIOBJ>(window, prop::kBackOldBitmap));
+    DeleteObject(ReadPropAs<HBITMAP>(window, prop::kBackBitmap));
+  }
+  HBITMAP cacheBitmap = CreateCompatibleBitmap(screen, width, height);
+  HBITMAP backBitmap = CreateCompatibleBitmap(screen, width, height);
+  WritePropAs(window, prop::kCacheBitmap, cacheBitmap);
+  WritePropAs(window, prop::kCacheOldBitmap, SelectObject(cache, cacheBitmap));
+  WritePropAs(window, prop::kBackBitmap, backBitmap);
+  WritePropAs(window, prop::kBackOldBitmap, SelectObject(back, backBitmap));
+}
+
+void FillWithGradient(GpGraphics* graphics, float x1, float y1, float x2, float y2, ARGB from,
+                      ARGB to, float x, float y, float width, float height) {
+  const Gdiplus::PointF start(x1, y1);
+  const Gdiplus::PointF end(x2, y2);
+  GpLineGradient* gradient = nullptr;
+  GdipCreateLineBrush(&start, &end, from, to, Gdiplus::WrapModeTile, &gradient);
+  ScopedBrush brush(gradient);
+  GdipFillRectangle(graphics, brush.get(), x, y, width, height);
+}
+
+// The picture sits right-aligned in the banner; its left edge and its last
+// ten rows blend into the background colour.
+void DrawBannerPicture(const Canvas& c, GpImage* image) {
+  const int pictureWidth = g_background.BackgroundWidth;
+  const int pictureHeight = g_background.BackgroundHeight;
+  const int sx = pictureWidth < c.width ? 0 : pictureWidth - c.width;
+  const int dx = pictureWidth < c.width ? c.width - pictureWidth : 0;
+  const int w = pictureWidth - sx;
+  const int h = pictureHeight < c.banner + kBannerFadeHeight ? pictureHeight
+                                                             : c.banner + kBannerFadeHeight;
+  DrawImagePart(c.graphics, image, float(dx), 0, float(w), float(h), float(sx), 0, float(w),
+                float(h));
+
+  const ARGB solid = ColorToArgb(g_background.BackgroundColor, 255);
+  const ARGB clear = ColorToArgb(g_background.BackgroundColor, 0);
+  if (dx > 0) {
+    FillWithGradient(c.graphics, float(dx), 0, float(dx + kPictureLeftFadeWidth), 0, solid, clear,
+                     float(dx), 0, float(kPictureLeftFadeWidth),
+                     float(c.banner + kBannerFadeHeight));
+  }
+  FillWithGradient(c.graphics, 0, float(c.banner), 0, float(c.banner + kBannerFadeHeight), clear,
+                   solid, 0, float(c.banner), float(c.width), float(kBannerFadeHeight));
+}
+
+void DrawStatusBar(const Canvas& c, WindowRecord* record, bool sizable, bool maximized) {
+  const int top = c.height - c.status - kPanelInset;
+  DrawImagePart(c.graphics, Resources().FrameSprite, 2, float(top), float(c.width - 4),
+                float(c.status), sprite::kStatusX, sprite::kStatusY, sprite::kStatusWidth,
+                sprite::kStatusHeight);
+  if (record && record->nStatusItem >= 1 && record->nStatusItem <= record->nItemCount) {
+    SkinItem& item = record->Item(record->nStatusItem);
+    item.nLeft = kStatusTextLeft;
+    item.nTop = top;
+    item.nWidth = c.width - (sizable ? kStatusTextMarginSizable : kStatusTextMargin);
+    item.nHeight = c.status;
+    item.rcItem = MakeRect(item.nLeft, item.nTop, item.nLeft + item.nWidth, item.nTop + item.nHeight);
+  }
+  if (sizable && !maximized) {
+    DrawImagePart(c.graphics, Resources().FrameSprite, float(c.width - kGripFromCorner),
+                  float(c.height - kGripFromCorner), sprite::kGripSize, sprite::kGripSize,
+                  sprite::kGripX, sprite::kGripY, sprite::kGripSize, sprite::kGripSize);
+  }
+}
+
+void DrawClientPanel(const Canvas& c) {
+  GdipFillRectangle(c.graphics, Resources().FaceFillBrush, float(kPanelInset), float(c.banner + 1),
+                    float(c.width - 6), float(c.height - c.banner - c.status - 4));
+  GdipDrawRectangle(c.graphics, Resources().OutlinePen, 2, float(c.banner), float(c.width - 5),
+                    float(c.height - c.banner - c.status - 3));
+}
+
+// Eight 5 x 5 pieces of the normal tab cell; the cell's inside stays unused.
+void DrawBorder(const Canvas& c) {
+  struct Piece {
+    int sx, sy, dx, dy, dw, dh;
+  };
+  const int p = kBorderPiece;
+  const int right = sprite::kTabCellWidth - p;
+  const int bottom = sprite::kTabRow + sprite::kTabCellHeight - p;
+  const int W = c.width;
+  const int H = c.height;
+  const Piece pieces[] = {
+      {0, sprite::kTabRow, 0, 0, p, p},                  // top-left corner
+      {p, sprite::kTabRow, p, 0, W - 2 * p, p},          // top edge
+      {right, sprite::kTabRow, W - p, 0, p, p},          // top-right corner
+      {0, sprite::kTabRow + p, 0, p, p, H - 2 * p},      // left edge
+      {right, sprite::kTabRow + p, W - p, p, p, H - 2 * p},  // right edge
+      {0, bottom, 0, H - p, p, p},                       // bottom-left corner
+      {p, bottom, p, H - p, W - 2 * p, p},               // bottom edge
+      {right, bottom, W - p, H - p, p, p},               // bottom-right corner
+  };
+  for (const Piece& piece : pieces) {
+    DrawImagePart(c.graphics, Resources().FrameSprite, float(piece.dx), float(piece.dy),
+                  float(piece.dw), float(piece.dh), float(piece.sx), float(piece.sy), float(p),
+                  float(p));
+  }
+}
+
+void DrawTitle(const Canvas& c) {
+  int x = kTitleTextX;
+  HICON icon = reinterpret_cast<HICON>(SendMessageA(c.window, WM_GETICON, ICON_SMALL, 0));
+  if (!icon) icon = Resources().AppIcon;
+  if (icon) {
+    DrawIconEx(c.dc, kTitleIconX, kTitleIconY, icon, kTitleIconSize, kTitleIconSize, 0, nullptr,
+               DI_NORMAL);
+    x = kTitleTextXAfterIcon;
+  }
+  const std::string title = GetWindowTextCopy(c.window);
+  if (!title.empty()) {
+    DrawHaloText(c.graphics, title.c_str(), Resources().CaptionFont, x, kTitleTextY, 0, 0, nullptr);
+  }
+}
+
+// Caption buttons go leftwards from the right edge; maximise and the
+// restore button after it share one slot, as only one of them is visible.
+void LayoutAndDrawItems(const Canvas& c, WindowRecord& record) {
+  int cursor = c.width - kFirstButtonFromRight;
+  for (auto& item : record.Items) {
+    if (item->nType != kCaptionButtonItem) continue;
+    item->nLeft = cursor;
+    item->rcItem = MakeRect(item->nLeft, item->nTop, item->nLeft + item->nWidth,
+                            item->nTop + item->nHeight);
+    if (item->nId != kMaximizeButton) cursor -= kButtonStep;
+  }
+  for (const auto& item : record.Items) {
+    if (item->bVisible) DrawSkinItem(*item, c.dc, c.graphics);
+  }
+}
+
+void SetRoundRegion(HWND window, int width, int height) {
+  HRGN region = CreateRoundRectRgn(0, 0, width + 1, height + 1, kCornerEllipse, kCornerEllipse);
+  // The window owns the region once it has taken it.
+  if (!SetWindowRgn(window, region, TRUE)) DeleteObject(region);
+}
+
+}  // namespace
+
+void RenderFrame(HWND window, bool force) {
+  int width = 0;
+  int height = 0;
+  GetWindowSize(window, &width, &height);
+  if (!force && width == ReadProp(window, prop::kCacheWidth) &&
+      height == ReadProp(window, prop::kCacheHeight)) {
+    return;
+  }
+  WriteProp(window, prop::kCacheWidth, width);
+  WriteProp(window, prop::kCacheHeight, height);
+
+  WindowRecord* record = FindRecord(window);
+  ScopedWindowDC screen(window);
+  PrepareCaches(window, screen.get(), width, height);
+  HDC cache = ReadPropAs<HDC>(window, prop::kCacheDC);
+
+  const bool sizable = ReadProp(window, prop::kSizable) == 1;
+  const bool maximized = ReadProp(window, prop::kMaximized) != 0;
+  {
+    ScopedGraphics graphics(cache);
+    // Every stretched copy below repeats a source that is the same along the
+    // stretch (the gloss across its columns, the border along its edges), so
+    // the nearest pixel gives the same picture as interpolating; GDI+ under
+    // Wine interpolates a 623 px gloss in some 30 ms, the nearest pixel in 2.
+    GdipSetInterpolationMode(graphics.get(), Gdiplus::InterpolationModeNearestNeighbor);
+    const Canvas c = {window,
+                      cache,
+                      graphics.get(),
+                      width,
+                      height,
+                      static_cast<int>(ReadProp(window, prop::kBannerHeight)),
+                      static_cast<int>(ReadProp(window, prop::kStatusHeight))};
+
+    GdipFillRectangle(c.graphics, g_background.BackgroundBrush, 0, 0, float(width), float(height));
+    if (GpImage* image = g_skinImage->operations->GetImage(g_skinImage)) DrawBannerPicture(c, image);
+    DrawImagePart(c.graphics, Resources().FrameSprite, 0, 0, float(width), float(kGlossHeight),
+                  sprite::kGlossX, sprite::kGlossY, sprite::kGlossWidth, sprite::kGlossHeight);
+    if (c.status > 0) DrawStatusBar(c, record, sizable, maximized);
+    DrawClientPanel(c);
+    DrawBorder(c);
+
+    // The back cache keeps the frame without title and items, so that a
+    // single item can be redrawn over a clean background later.
+    GdipFlush(c.graphics, Gdiplus::FlushIntentionSync);
+    BitBlt(ReadPropAs<HDC>(window, prop::kBackDC), 0, 0, width, height, cache, 0, 0, SRCCOPY);
+
+    DrawTitle(c);
+    if (record) LayoutAndDrawItems(c, *record);
+  }
+  SetRoundRegion(window, width, height);
+}
 
 void RedrawAllWindows() {
   for (const auto& record : g_windowRegistry->records) {
     RenderFrame(record->hWnd, true);
     InvalidateRect(record->hWnd, nullptr, TRUE);
+  }
+}
+
+void ReleaseRenderCaches(HWND window) {
+  HDC cache = ReadPropAs<HDC>(window, prop::kCacheDC);
+  HDC back = ReadPropAs<HDC>(window, prop::kBackDC);
+  if (cache) {
+    SelectObject(cache, ReadPropAs<HGDIOBJ>(window, prop::kCacheOldBitmap));
+    DeleteObject(ReadPropAs<HBITMAP>(window, prop::kCacheBitmap));
+    DeleteDC(cache);
+  }
+  if (back) {
+    SelectObject(back, ReadPropAs<HGDIOBJ>(window, prop::kBackOldBitmap));
+    DeleteObject(ReadPropAs<HBITMAP>(window, prop::kBackBitmap));
+    DeleteDC(back);
+  }
+  for (const char* name : {prop::kCacheDC, prop::kCacheBitmap, prop::kCacheOldBitmap,
+                           prop::kBackDC, prop::kBackBitmap, prop::kBackOldBitmap,
+                           prop::kCacheWidth, prop::kCacheHeight}) {
+    RemovePropA(window, name);
   }
 }

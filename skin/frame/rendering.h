@@ -11,3 +11,7 @@ void RenderFrame(HWND window, bool force);
 
 // Renders every attached window with force and invalidates it with erase.
 void RedrawAllWindows();
+
+// Deletes the window's cache DCs and bitmaps and removes the eight cache
+// properties; for a window that is being destroyed.
+void ReleaseRenderCaches(HWND window);

@@ -90,3 +90,116 @@ Pixels ReadBitmap(HBITMAP bitmap) {
 }
 
 }  // namespace test
+
+#include <psapi.h>
+
+#include <algorithm>
+
+#include "skin/core/window_properties.h"
+#include "skin/core/window_registry.h"
+#include "skin/frame/painting.h"
+#include "skin/frame/rendering.h"
+
+namespace test {
+namespace {
+
+LRESULT CALLBACK CachePaintingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      PaintFromCache(window);
+      return 0;
+    case WM_ERASEBKGND:
+      EraseFromCache(window, reinterpret_cast<HDC>(wParam));
+      return 1;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+const char* RegisteredWindowClass() {
+  static const char kName[] = "SkinRegisteredTestWindow";
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSA windowClass = {};
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = CachePaintingProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
+    windowClass.lpszClassName = kName;
+    registered = RegisterClassA(&windowClass) != 0;
+  }
+  return kName;
+}
+
+}  // namespace
+
+RegisteredWindow::RegisteredWindow(const Options& o)
+    : window_(CreateWindowExA(0, RegisteredWindowClass(), o.caption, WS_POPUP | WS_VISIBLE, o.x,
+                              o.y, o.width, o.height, nullptr, nullptr, GetModuleHandleA(nullptr),
+                              nullptr)) {
+  EnsureSkin();
+  auto record = std::make_unique<WindowRecord>();
+  record->hWnd = window_;
+  AddItem(*record, kCaptionButtonItem, kCloseButton, 0, 1, 40, 19, nullptr, std::nullopt);
+  if (o.maximize) {
+    AddItem(*record, kCaptionButtonItem, kMaximizeButton, 0, 1, 27, 19, nullptr, std::nullopt);
+    AddItem(*record, kCaptionButtonItem, kRestoreButton, 0, 1, 27, 19, nullptr, std::nullopt);
+    record->Item(3).bVisible = 0;
+    WriteProp(window_, prop::kHasMaximizeBox, 1);
+  }
+  if (o.minimize) {
+    AddItem(*record, kCaptionButtonItem, kMinimizeButton, 0, 1, 27, 19, nullptr, std::nullopt);
+  }
+  if (o.mainMenu) {
+    AddItem(*record, kCaptionButtonItem, kMainMenuButton, 0, 1, 27, 19, nullptr, std::nullopt);
+  }
+  if (o.help) AddItem(*record, kCaptionButtonItem, kHelpButton, 0, 1, 27, 19, nullptr, std::nullopt);
+  if (o.status > 0) {
+    record->nStatusItem =
+        AddItem(*record, kStatusTextItem, 0, 0, 1, 27, 19, nullptr, std::nullopt);
+  }
+  WriteProp(window_, prop::kBannerHeight, o.banner);
+  WriteProp(window_, prop::kStatusHeight, o.status);
+  WriteProp(window_, prop::kSizable, o.sizable ? 1 : 0);
+  g_windowRegistry->records.push_back(std::move(record));
+  WriteProp(window_, prop::kRegistryIndex,
+            static_cast<std::intptr_t>(g_windowRegistry->records.size()));
+}
+
+RegisteredWindow::~RegisteredWindow() {
+  auto& records = g_windowRegistry->records;
+  records.erase(std::remove_if(records.begin(), records.end(),
+                               [this](const std::unique_ptr<WindowRecord>& r) {
+                                 return r->hWnd == window_;
+                               }),
+                records.end());
+  for (size_t i = 0; i < records.size(); ++i) {
+    WriteProp(records[i]->hWnd, prop::kRegistryIndex, static_cast<std::intptr_t>(i + 1));
+  }
+  ReleaseRenderCaches(window_);
+  DestroyWindow(window_);
+}
+
+WindowRecord& RegisteredWindow::record() const { return *FindRecord(window_); }
+HDC RegisteredWindow::cache() const { return ReadPropAs<HDC>(window_, prop::kCacheDC); }
+HDC RegisteredWindow::back() const { return ReadPropAs<HDC>(window_, prop::kBackDC); }
+
+unsigned GdiHandleHighWater() {
+  HBRUSH brushes[16];
+  unsigned highest = 0;
+  for (HBRUSH& brush : brushes) {
+    brush = CreateSolidBrush(RGB(1, 2, 3));
+    highest = std::max(highest, static_cast<unsigned>(LOWORD(reinterpret_cast<UINT_PTR>(brush))));
+  }
+  for (HBRUSH brush : brushes) DeleteObject(brush);
+  return highest;
+}
+
+size_t PrivateBytes() {
+  PROCESS_MEMORY_COUNTERS_EX counters = {};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                       sizeof counters);
+  return counters.PrivateUsage;
+}
+
+}  // namespace test

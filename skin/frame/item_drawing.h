@@ -1,0 +1,21 @@
+// How banner and status-bar items look in each state, and the two drawing
+// primitives of the frame: a part of an image, and white text with a halo.
+#pragma once
+
+#include "skin/core/gdiplus_flat.h"
+#include "skin/core/window_registry.h"
+
+// Draws one item over whatever the DC holds. dc is the window's cache DC and
+// graphics a GDI+ graphics object on it: icons go through the DC, the rest
+// through the graphics.
+void DrawSkinItem(const SkinItem& item, HDC dc, GpGraphics* graphics);
+
+// Draws a text (system code page) in white over six dark copies offset by
+// one pixel. Width and height 0 mean no layout box; format may be null.
+void DrawHaloText(GpGraphics* graphics, const char* text, GpFont* font, int x, int y, int width,
+                  int height, GpStringFormat* format);
+
+// Copies the source rectangle of the image into the destination rectangle,
+// stretching when the sizes differ.
+void DrawImagePart(GpGraphics* graphics, GpImage* image, float dx, float dy, float dw, float dh,
+                   float sx, float sy, float sw, float sh);

@@ -1,0 +1,169 @@
+// The look of caption buttons, tabs and the status text in each state.
+#include <gtest/gtest.h>
+
+#include "skin/core/scoped_gdi.h"
+#include "skin/frame/item_drawing.h"
+#include "tests/frame/frame_test_support.h"
+#include "tests/support/test_windows.h"
+
+namespace {
+
+using test::Near;
+using test::Over;
+
+constexpr std::uint32_t kGround = 0x406080;
+
+// A memory DC of a plain colour to draw one item on.
+class ItemCanvas {
+ public:
+  ItemCanvas() : screen_(nullptr), dc_(screen_.get()), bitmap_(CreateCompatibleBitmap(screen_.get(), 100, 80)),
+                 selection_(dc_.get(), bitmap_.get()) {
+    test::EnsureSkin();
+    HBRUSH brush = CreateSolidBrush(RGB(0x40, 0x60, 0x80));
+    RECT all = {0, 0, 100, 80};
+    FillRect(dc_.get(), &all, brush);
+    DeleteObject(brush);
+  }
+  void Draw(const SkinItem& item) {
+    ScopedGraphics graphics(dc_.get());
+    DrawSkinItem(item, dc_.get(), graphics.get());
+  }
+  test::Pixels Read() const { return test::ReadPixels(dc_.get(), 0, 0, 100, 80); }
+
+ private:
+  ScopedWindowDC screen_;
+  ScopedMemoryDC dc_;
+  ScopedBitmap bitmap_;
+  ScopedSelection selection_;
+};
+
+SkinItem Item(std::int32_t type, std::int32_t id, int width, int height) {
+  SkinItem item;
+  item.nType = type;
+  item.nId = id;
+  item.nLeft = 10;
+  item.nTop = 5;
+  item.nWidth = width;
+  item.nHeight = height;
+  return item;
+}
+
+bool MatchesCell(const test::Pixels& pixels, const SkinItem& item, int cellX, int cellY) {
+  for (int y = 0; y < item.nHeight; ++y) {
+    for (int x = 0; x < item.nWidth; ++x) {
+      const std::uint32_t expected = Over(test::SpritePixel(cellX + x, cellY + y), kGround);
+      if (!Near(pixels.at(item.nLeft + x, item.nTop + y), expected)) return false;
+    }
+  }
+  return true;
+}
+
+struct ButtonCase {
+  const char* what;
+  std::int32_t id;
+  int hot, down;
+  int cellX, cellY;
+};
+
+TEST(DrawSkinItem, CaptionButtonsUseTheCellOfTheirIdAndState) {
+  const ButtonCase cases[] = {
+      {"close at rest", 1, 0, 0, 162, 145},
+      {"restore hot", 2, 1, 0, 135, 165},
+      {"maximise pressed", 3, 0, 1, 108, 185},
+      {"minimise pressed and hot: pressed wins", 4, 1, 1, 81, 185},
+      {"main menu", 5, 0, 0, 54, 145},
+      {"the unused id 6", 6, 0, 0, 27, 145},
+      {"help", 7, 1, 0, 0, 165},
+      {"id 0 takes the help cell", 0, 0, 0, 0, 145},
+      {"id 8 takes the help cell", 8, 0, 0, 0, 145},
+  };
+  for (const ButtonCase& c : cases) {
+    ItemCanvas canvas;
+    SkinItem item = Item(kCaptionButtonItem, c.id, c.id == 1 ? 40 : 27, 19);
+    item.bHot = c.hot;
+    item.bDown = c.down;
+    canvas.Draw(item);
+    EXPECT_TRUE(MatchesCell(canvas.Read(), item, c.cellX, c.cellY)) << c.what;
+  }
+}
+
+struct TabCase {
+  const char* what;
+  int hot, down, selected;
+  int cellX;  // -1: no background
+};
+
+TEST(DrawSkinItem, TabsShowTheBackgroundOfTheirState) {
+  const TabCase cases[] = {
+      {"no state: no background", 0, 0, 0, -1},
+      {"hot", 1, 0, 0, 60},
+      {"pressed", 0, 1, 0, 120},
+      {"selected", 0, 0, 1, 120},
+      {"selected and hot", 1, 0, 1, 120},
+  };
+  for (const TabCase& c : cases) {
+    ItemCanvas canvas;
+    SkinItem item = Item(kTabItem, 0, 60, 52);
+    item.bHot = c.hot;
+    item.bDown = c.down;
+    item.bSelected = c.selected;
+    canvas.Draw(item);
+    const test::Pixels pixels = canvas.Read();
+    if (c.cellX < 0) {
+      for (std::uint32_t p : pixels.data) ASSERT_EQ(p, kGround) << c.what;
+    } else {
+      EXPECT_TRUE(MatchesCell(pixels, item, c.cellX, 90)) << c.what;
+    }
+  }
+}
+
+TEST(DrawSkinItem, TabIconSitsCentredAtTheTopAndTheCaptionInTheBottom16Pixels) {
+  ItemCanvas canvas;
+  SkinItem item = Item(kTabItem, 0, 60, 52);
+  item.hIcon = Resources().DefaultItemIcon;
+  item.szText = std::string("Tab");
+  canvas.Draw(item);
+  const test::Pixels pixels = canvas.Read();
+  // Everything drawn lies within the icon's 32 x 32 box (x 24..55, y 7..38)
+  // or the caption band (y 41..56).
+  bool icon = false;
+  bool caption = false;
+  for (int y = 0; y < 80; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      if (pixels.at(x, y) == kGround) continue;
+      const bool inIcon = x >= 24 && x < 56 && y >= 7 && y < 39;
+      const bool inCaption = x >= 9 && x <= 70 && y >= 40 && y <= 57;
+      ASSERT_TRUE(inIcon || inCaption) << x << "," << y;
+      icon = icon || inIcon;
+      caption = caption || (inCaption && y >= 41);
+    }
+  }
+  EXPECT_TRUE(icon);
+  EXPECT_TRUE(caption);
+}
+
+TEST(DrawSkinItem, TextsAreWhiteWithADarkHaloAndEmptyTextsDrawNothing) {
+  {
+    ItemCanvas canvas;
+    SkinItem status = Item(kStatusTextItem, 0, 80, 26);
+    status.szText = std::string("Notice");
+    canvas.Draw(status);
+    bool white = false;
+    bool dark = false;
+    for (std::uint32_t p : canvas.Read().data) {
+      white = white || p == 0xFFFFFF;
+      dark = dark || ((p & 0xFF) < 0x60 && ((p >> 16) & 0xFF) < 0x30);
+    }
+    EXPECT_TRUE(white);
+    EXPECT_TRUE(dark) << "the halo darkens the ground";
+  }
+  for (std::int32_t type : {std::int32_t{kStatusTextItem}, std::int32_t{kTabItem}, std::int32_t{5}}) {
+    ItemCanvas canvas;
+    SkinItem item = Item(type, 0, 60, 26);
+    item.szText = std::string(type == 5 ? "any" : "");
+    canvas.Draw(item);
+    for (std::uint32_t p : canvas.Read().data) ASSERT_EQ(p, kGround) << "type " << type;
+  }
+}
+
+}  // namespace

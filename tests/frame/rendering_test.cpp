@@ -1,0 +1,326 @@
+// Rendering the frame of a registered window into its caches, read back
+// pixel by pixel.
+#include <gtest/gtest.h>
+
+#include "assets/embedded_assets.h"
+#include "skin/core/window_properties.h"
+#include "skin/core/window_registry.h"
+#include "skin/frame/rendering.h"
+#include "tests/frame/frame_test_support.h"
+#include "tests/support/test_windows.h"
+
+namespace {
+
+using test::Near;
+using test::Over;
+using test::RegisteredWindow;
+
+constexpr ARGB kBlue = 0xFF3060A0;
+constexpr ARGB kRed = 0xFFD02010;
+constexpr ARGB kGreen = 0xFF10C040;
+
+std::uint32_t CachePixel(const RegisteredWindow& w, int x, int y) {
+  return test::ReadPixels(w.cache(), x, y, 1, 1).at(0, 0);
+}
+
+std::uint32_t BackPixel(const RegisteredWindow& w, int x, int y) {
+  return test::ReadPixels(w.back(), x, y, 1, 1).at(0, 0);
+}
+
+void ExpectBox(const SkinItem& item, int left, int top, int width, int height) {
+  EXPECT_EQ(item.nLeft, left);
+  EXPECT_EQ(item.nTop, top);
+  EXPECT_EQ(item.nWidth, width);
+  EXPECT_EQ(item.nHeight, height);
+  ASSERT_TRUE(item.rcItem);
+  EXPECT_EQ(item.rcItem->left, left);
+  EXPECT_EQ(item.rcItem->top, top);
+  EXPECT_EQ(item.rcItem->right, left + width);
+  EXPECT_EQ(item.rcItem->bottom, top + height);
+}
+
+bool HasRoundRegion(HWND window, int width, int height) {
+  HRGN actual = CreateRectRgn(0, 0, 0, 0);
+  const bool has = GetWindowRgn(window, actual) != ERROR;
+  HRGN expected = CreateRoundRectRgn(0, 0, width + 1, height + 1, 3, 3);
+  const bool equal = has && EqualRgn(actual, expected);
+  DeleteObject(actual);
+  DeleteObject(expected);
+  return equal;
+}
+
+TEST(RenderFrame, LaysOutTheMainWindowAsInTheWorkedExample) {
+  RegisteredWindow window({});
+  ASSERT_TRUE(Skin().SetBackgroundImageFromBytes(assets::kBackgroundPicture.data,
+                                                 assets::kBackgroundPicture.size));
+  WindowRecord& record = window.record();
+  ExpectBox(record.Item(1), 578, 1, 40, 19);  // close
+  ExpectBox(record.Item(2), 551, 1, 27, 19);  // minimise
+  ExpectBox(record.Item(3), 524, 1, 27, 19);  // help
+  ExpectBox(record.Item(record.nStatusItem), 5, 433, 613, 26);
+  EXPECT_TRUE(HasRoundRegion(window.get(), 623, 462));
+  EXPECT_EQ(ReadProp(window.get(), prop::kCacheWidth), 623);
+  EXPECT_EQ(ReadProp(window.get(), prop::kCacheHeight), 462);
+}
+
+// One colour everywhere under the banner makes every layer's pixel
+// predictable: the sprite's cell composited over what lies beneath.
+TEST(RenderFrame, DrawsEachLayerFromTheSpriteOverTheBackground) {
+  RegisteredWindow window({});
+  test::UsePicture(test::MakePicture(600, 400, kBlue));
+  const std::uint32_t blue = kBlue & 0xFFFFFF;
+  ASSERT_EQ(test::Rgb(g_background.BackgroundColor), blue);
+
+  EXPECT_EQ(CachePixel(window, 300, 200), test::Rgb(Resources().FaceColor)) << "panel fill";
+  EXPECT_EQ(CachePixel(window, 3, 81), test::Rgb(Resources().FaceColor)) << "panel fill corner";
+  EXPECT_TRUE(Near(CachePixel(window, 2, 200), Over(0x96000000, blue))) << "panel outline";
+
+  const std::uint32_t glossed = CachePixel(window, 300, 6);
+  EXPECT_TRUE(Near(glossed, Over(test::SpritePixel(0, 6), blue))) << "gloss lightens the banner";
+  EXPECT_GT(glossed & 0xFF, blue & 0xFF);
+
+  // The border is cut from the normal tab cell; under its corner lies the
+  // glossed background.
+  EXPECT_TRUE(Near(CachePixel(window, 1, 1), Over(test::SpritePixel(1, 91), glossed)))
+      << "top-left corner";
+  EXPECT_TRUE(Near(CachePixel(window, 300, 0), Over(test::SpritePixel(30, 90), glossed)))
+      << "top edge";
+
+  // The close button's normal cell over the frame of the back cache.
+  for (int dx : {5, 20, 33}) {
+    for (int dy : {2, 9, 15}) {
+      EXPECT_TRUE(Near(CachePixel(window, 578 + dx, 1 + dy),
+                       Over(test::SpritePixel(162 + dx, 145 + dy), BackPixel(window, 578 + dx, 1 + dy))))
+          << "close button at " << dx << "," << dy;
+    }
+  }
+}
+
+struct PictureCase {
+  const char* what;
+  int windowWidth;
+  int pictureHeight;
+  int x, y;             // a pixel of the banner
+  bool showsRed;        // the picture's red part (else the background colour)
+};
+
+// The picture: 600 wide, its left 100 columns green, the rest red.
+TEST(RenderFrame, PlacesThePictureRightAlignedAndFadesItsLeftEdge) {
+  const PictureCase cases[] = {
+      {"left of a narrower picture", 623, 400, 10, 50, false},
+      {"inside a narrower picture", 623, 400, 400, 50, true},
+      {"a wider picture shows its rightmost columns", 500, 400, 10, 50, true},
+      {"a short picture ends at its last row", 623, 60, 400, 70, false},
+      {"a short picture above its last row", 623, 60, 400, 50, true},
+  };
+  for (const PictureCase& c : cases) {
+    RegisteredWindow::Options options;
+    options.width = c.windowWidth;
+    RegisteredWindow window(options);
+    test::UsePicture(test::MakePicture(600, c.pictureHeight, kRed, 100, kGreen));
+    const std::uint32_t gloss = test::SpritePixel(0, c.y);
+    const std::uint32_t under = c.showsRed ? (kRed & 0xFFFFFF) : test::Rgb(g_background.BackgroundColor);
+    EXPECT_TRUE(Near(CachePixel(window, c.x, c.y), Over(gloss, under))) << c.what;
+  }
+}
+
+TEST(RenderFrame, FadesTheLeftEdgeOnlyWhenThePictureIsNarrower) {
+  RegisteredWindow window({});
+  test::UsePicture(test::MakePicture(600, 400, kRed));
+  // At x 23 the fade is still the solid background, 150 px on it is gone.
+  const std::uint32_t red = kRed & 0xFFFFFF;
+  g_background.BackgroundColor = RGB(0, 0, 255);
+  RenderFrame(window.get(), true);
+  const std::uint32_t atStart = CachePixel(window, 24, 100 - 30);
+  const std::uint32_t pastFade = CachePixel(window, 200, 100 - 30);
+  const ARGB gloss = test::SpritePixel(0, 70);
+  EXPECT_TRUE(Near(pastFade, Over(gloss, red)));
+  EXPECT_GT(atStart & 0xFF, pastFade & 0xFF) << "blue of the background at the picture's left edge";
+}
+
+TEST(RenderFrame, ForceZeroAtTheSameSizeDrawsNothingAndForceOneRedrawsAll) {
+  RegisteredWindow window({});
+  RenderFrame(window.get(), true);
+  const HBITMAP first = ReadPropAs<HBITMAP>(window.get(), prop::kCacheBitmap);
+  const HBITMAP firstBack = ReadPropAs<HBITMAP>(window.get(), prop::kBackBitmap);
+  SetPixel(window.cache(), 300, 200, RGB(255, 0, 255));
+  SetWindowRgn(window.get(), CreateRectRgn(0, 0, 10, 10), FALSE);
+
+  RenderFrame(window.get(), false);
+  EXPECT_EQ(ReadPropAs<HBITMAP>(window.get(), prop::kCacheBitmap), first);
+  EXPECT_EQ(CachePixel(window, 300, 200), 0xFF00FFu) << "nothing drawn";
+  EXPECT_FALSE(HasRoundRegion(window.get(), 623, 462)) << "region untouched";
+
+  RenderFrame(window.get(), true);
+  EXPECT_NE(ReadPropAs<HBITMAP>(window.get(), prop::kCacheBitmap), first);
+  EXPECT_EQ(GetObjectType(first), 0u) << "the replaced bitmap is deleted";
+  EXPECT_EQ(GetObjectType(firstBack), 0u);
+  EXPECT_EQ(CachePixel(window, 300, 200), test::Rgb(Resources().FaceColor));
+  EXPECT_TRUE(HasRoundRegion(window.get(), 623, 462));
+}
+
+TEST(RenderFrame, ASizeChangeRendersWithoutForce) {
+  RegisteredWindow window({});
+  RenderFrame(window.get(), true);
+  const HBITMAP first = ReadPropAs<HBITMAP>(window.get(), prop::kCacheBitmap);
+  SetWindowPos(window.get(), nullptr, 0, 0, 700, 500, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RenderFrame(window.get(), false);
+  EXPECT_NE(ReadPropAs<HBITMAP>(window.get(), prop::kCacheBitmap), first);
+  EXPECT_EQ(ReadProp(window.get(), prop::kCacheWidth), 700);
+  EXPECT_EQ(window.record().Item(1).nLeft, 700 - 45);
+}
+
+TEST(RenderFrame, PlacesCaptionButtonsFromTheRightSharingTheMaximiseSlot) {
+  RegisteredWindow::Options options;
+  options.maximize = true;
+  options.help = false;
+  RegisteredWindow window(options);
+  RenderFrame(window.get(), true);
+  const WindowRecord& record = window.record();
+  const int W = 623;
+  EXPECT_EQ(record.Item(1).nLeft, W - 45);  // close
+  EXPECT_EQ(record.Item(2).nLeft, W - 72);  // maximise
+  EXPECT_EQ(record.Item(3).nLeft, W - 72);  // restore
+  EXPECT_EQ(record.Item(4).nLeft, W - 99);  // minimise
+  EXPECT_EQ(record.Item(3).rcItem->left, W - 72);
+}
+
+struct StatusCase {
+  const char* what;
+  bool sizable;
+  bool maximized;
+  bool grip;
+  int statusWidth;
+};
+
+TEST(RenderFrame, DrawsTheGripOnlyWhenSizableAndNotMaximised) {
+  const StatusCase cases[] = {
+      {"fixed", false, false, false, 613},
+      {"sizable", true, false, true, 603},
+      {"sizable and maximised", true, true, false, 603},
+  };
+  test::EnsureSkin();
+  // A pixel of the grip glyph: the first drawn one of its cell.
+  int gx = -1, gy = -1;
+  for (int y = 26; y < 38 && gx < 0; ++y) {
+    for (int x = 180; x < 192 && gx < 0; ++x) {
+      if (test::SpritePixel(x, y) >> 24) gx = x, gy = y;
+    }
+  }
+  ASSERT_GE(gx, 0);
+  RegisteredWindow plain({});
+  RenderFrame(plain.get(), true);
+  const int px = 623 - 14 + (gx - 180);
+  const int py = 462 - 14 + (gy - 26);
+  const std::uint32_t withoutGrip = CachePixel(plain, px, py);
+  for (const StatusCase& c : cases) {
+    RegisteredWindow::Options options;
+    options.sizable = c.sizable;
+    RegisteredWindow window(options);
+    WriteProp(window.get(), prop::kMaximized, c.maximized ? 1 : 0);
+    RenderFrame(window.get(), true);
+    const WindowRecord& record = window.record();
+    EXPECT_EQ(record.Item(record.nStatusItem).nWidth, c.statusWidth) << c.what;
+    if (c.grip) {
+      EXPECT_TRUE(Near(CachePixel(window, px, py), Over(test::SpritePixel(gx, gy), withoutGrip)))
+          << c.what;
+    } else {
+      EXPECT_EQ(CachePixel(window, px, py), withoutGrip) << c.what;
+    }
+  }
+}
+
+TEST(RenderFrame, WithoutAStatusBarThePanelRunsToTheBottomBorder) {
+  RegisteredWindow::Options options;
+  options.status = 0;
+  RegisteredWindow window(options);
+  RenderFrame(window.get(), true);
+  EXPECT_EQ(window.record().nStatusItem, 0);
+  EXPECT_EQ(CachePixel(window, 300, 462 - 4), test::Rgb(Resources().FaceColor));
+  EXPECT_NE(CachePixel(window, 300, 462 - 3), test::Rgb(Resources().FaceColor)) << "outline";
+}
+
+// Leftmost column from x in the title rows where the finished frame differs
+// from the back cache (which has no title).
+int FirstDrawnColumn(const RegisteredWindow& window, int from) {
+  const test::Pixels front = test::ReadPixels(window.cache(), 0, 5, 200, 18);
+  const test::Pixels back = test::ReadPixels(window.back(), 0, 5, 200, 18);
+  for (int x = from; x < 200; ++x) {
+    for (int y = 0; y < 18; ++y) {
+      if (front.at(x, y) != back.at(x, y)) return x;
+    }
+  }
+  return -1;
+}
+
+TEST(RenderFrame, StartsTheTitleAfterTheIconOrAtTheLeftWithoutOne) {
+  RegisteredWindow::Options options;
+  options.caption = "Title";
+  RegisteredWindow window(options);
+
+  const HICON appIcon = Resources().AppIcon;
+  Resources().AppIcon = nullptr;
+  RenderFrame(window.get(), true);
+  Resources().AppIcon = appIcon;
+  const int textWithoutIcon = FirstDrawnColumn(window, 0);
+  ASSERT_GE(textWithoutIcon, 6);
+  EXPECT_LE(textWithoutIcon, 10);
+
+  // An icon of its own that draws nothing: the text alone shows, 20 px on.
+  HICON clear = CreateIconFromResourceEx(const_cast<PBYTE>(assets::kMainWindowIcon.data + 22),
+                                         16936, TRUE, 0x30000, 16, 16, 0);
+  SendMessageA(window.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(clear));
+  RenderFrame(window.get(), true);
+  EXPECT_EQ(FirstDrawnColumn(window, 0), textWithoutIcon + 20);
+
+  // No icon of its own: the program icon at (8, 6), the text after it.
+  SendMessageA(window.get(), WM_SETICON, ICON_SMALL, 0);
+  RenderFrame(window.get(), true);
+  const int iconStart = FirstDrawnColumn(window, 0);
+  EXPECT_GE(iconStart, 8);
+  EXPECT_LT(iconStart, 24);
+  EXPECT_EQ(FirstDrawnColumn(window, 24), textWithoutIcon + 20);
+  DestroyIcon(clear);
+}
+
+TEST(RenderFrame, AWindowWithoutARecordGetsTheFrameButNoItems) {
+  RegisteredWindow window({});
+  WriteProp(window.get(), prop::kRegistryIndex, 0);
+  RenderFrame(window.get(), true);
+  WriteProp(window.get(), prop::kRegistryIndex, static_cast<std::intptr_t>(g_windowRegistry->records.size()));
+  EXPECT_EQ(window.record().Item(1).nLeft, 0) << "not laid out";
+  EXPECT_EQ(CachePixel(window, 300, 200), test::Rgb(Resources().FaceColor));
+  EXPECT_TRUE(HasRoundRegion(window.get(), 623, 462));
+}
+
+TEST(RenderFrame, ThousandsOfRendersLeakNoGdiObjectsOrMemory) {
+  RegisteredWindow window({});
+  ASSERT_TRUE(Skin().SetBackgroundImageFromBytes(assets::kBackgroundPicture.data,
+                                                 assets::kBackgroundPicture.size));
+  for (int i = 0; i < 50; ++i) RenderFrame(window.get(), true);  // warm-up
+  const unsigned handlesBefore = test::GdiHandleHighWater();
+  const size_t bytesBefore = test::PrivateBytes();
+  constexpr int kRenders = 2000;
+  for (int i = 0; i < kRenders; ++i) RenderFrame(window.get(), true);
+  EXPECT_LE(test::GdiHandleHighWater(), handlesBefore + 8);
+  // One leaked bitmap per render would be over a megabyte each.
+  EXPECT_LT(test::PrivateBytes(), bytesBefore + 4 * 1024 * 1024);
+}
+
+TEST(ReleaseRenderCaches, DeletesTheDCsAndBitmapsAndRemovesTheirProperties) {
+  RegisteredWindow window({});
+  RenderFrame(window.get(), true);
+  const HDC cache = window.cache();
+  const HBITMAP bitmap = ReadPropAs<HBITMAP>(window.get(), prop::kCacheBitmap);
+  ReleaseRenderCaches(window.get());
+  EXPECT_EQ(GetObjectType(cache), 0u);
+  EXPECT_EQ(GetObjectType(bitmap), 0u);
+  for (const char* name : {prop::kCacheDC, prop::kCacheBitmap, prop::kCacheOldBitmap, prop::kBackDC,
+                           prop::kBackBitmap, prop::kBackOldBitmap, prop::kCacheWidth,
+                           prop::kCacheHeight}) {
+    EXPECT_EQ(GetPropA(window.get(), name), nullptr) << name;
+  }
+  EXPECT_EQ(ReadProp(window.get(), prop::kBannerHeight), 80) << "other properties stay";
+}
+
+}  // namespace
