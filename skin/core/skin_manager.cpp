@@ -1,8 +1,10 @@
 // The operation table of the skin object.
 #include "skin/core/skin_manager.h"
 
+#include "skin/core/attachment.h"
 #include "skin/core/background.h"
 #include "skin/frame/rendering.h"
+#include "skin/items/tabs.h"
 
 SkinManager* g_skinManager = nullptr;
 
@@ -21,17 +23,17 @@ constexpr SkinOperations kOperations = {
     RefreshBackground,
     GetImageAverageColor,
     SetBackgroundColor,
-    nullptr,  // AttachWindow
-    nullptr,  // SkinChildControls
+    AttachWindow,
+    SkinChildControls,
     RedrawAllWindows,
-    nullptr,  // SetStatusText
-    nullptr,  // AddTab
-    nullptr,  // SelectTab
-    nullptr,  // RemoveTab
+    SetStatusText,
+    AddTab,
+    SelectTab,
+    RemoveTab,
     AddItem,
-    nullptr,  // SetHelpClickHandler
-    nullptr,  // SetMainMenuClickHandler
-    nullptr,  // EnableSizing
+    SetHelpClickHandler,
+    SetMainMenuClickHandler,
+    EnableSizing,
     SetFaceColor,
     GetFaceColor,
 };

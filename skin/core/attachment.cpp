@@ -1,0 +1,154 @@
+// Attaching and detaching windows.
+#include "skin/core/attachment.h"
+
+#include <algorithm>
+
+#include "skin/controls/control_discovery.h"
+#include "skin/core/skin_objects.h"
+#include "skin/core/window_properties.h"
+#include "skin/core/window_registry.h"
+#include "skin/frame/frame_proc.h"
+#include "skin/frame/rendering.h"
+
+bool g_skinChildControls = false;
+
+namespace {
+
+constexpr std::int32_t kDefaultBannerHeight = 80;
+constexpr std::int32_t kSmallestBannerHeight = 26;
+constexpr std::int32_t kDefaultStatusHeight = 26;
+constexpr std::int32_t kDefaultMinWidth = 150;
+constexpr std::int32_t kDefaultMinHeight = 100;
+
+// Buttons are made at (0, 1); every render places them from the right.
+constexpr int kButtonTop = 1, kButtonHeight = 19, kCloseWidth = 40, kButtonWidth = 27;
+
+bool SystemMenuOffersMaximize(HWND window) {
+  // A menu without the command answers -1, which counts as disabled.
+  const UINT state = GetMenuState(GetSystemMenu(window, FALSE), SC_MAXIMIZE, MF_BYCOMMAND);
+  return (state & (MF_DISABLED | MF_GRAYED)) == 0;
+}
+
+// Stores a height and tells whether it changed.
+bool UpdateHeight(HWND window, const char* name, std::int32_t height) {
+  if (ReadProp(window, name) == height) return false;
+  WriteProp(window, name, height);
+  return true;
+}
+
+void AddButton(WindowRecord& record, CaptionButtonId id, int width) {
+  AddItem(record, kCaptionButtonItem, id, 0, kButtonTop, width, kButtonHeight, "", std::nullopt);
+}
+
+bool IsRegistered(HWND window) {
+  const auto& records = g_windowRegistry->records;
+  return std::any_of(records.begin(), records.end(),
+                     [window](const std::unique_ptr<WindowRecord>& r) { return r->hWnd == window; });
+}
+
+}  // namespace
+
+bool AttachWindow(HWND window, std::optional<std::int32_t> bannerHeight,
+                  std::optional<std::int32_t> statusHeight, std::optional<bool> minimizeBox,
+                  std::optional<bool> maximizeBox, bool helpButton, bool mainMenuButton,
+                  bool sizable, std::optional<std::int32_t> minWidth,
+                  std::optional<std::int32_t> minHeight) {
+  if (!IsWindow(window)) return false;
+  if (!ReadProp(window, prop::kPreviousProc)) {
+    // SetWindowLongPtrA is SetWindowLongA on 32-bit and keeps the whole
+    // address on 64-bit.
+    WritePropAs(window, prop::kPreviousProc,
+                SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FrameProc)));
+  }
+  const std::int32_t banner =
+      std::max(bannerHeight.value_or(kDefaultBannerHeight), kSmallestBannerHeight);
+  const std::int32_t status = statusHeight.value_or(kDefaultStatusHeight);
+  bool heightsChanged = UpdateHeight(window, prop::kBannerHeight, banner);
+  heightsChanged = UpdateHeight(window, prop::kStatusHeight, status) || heightsChanged;
+
+  const LONG style = GetWindowLongA(window, GWL_STYLE);
+  const bool wantsMinimize = minimizeBox.value_or((style & WS_MINIMIZEBOX) != 0);
+  const bool wantsMaximize =
+      maximizeBox.value_or((style & WS_MINIMIZEBOX) != 0 && SystemMenuOffersMaximize(window));
+
+  if (!IsRegistered(window)) {
+    SetStyleBits(window, WS_CAPTION, WS_SYSMENU);
+    SetStyleBits(window, 0, WS_MINIMIZEBOX);
+
+    auto record = std::make_unique<WindowRecord>();
+    record->hWnd = window;
+    AddButton(*record, kCloseButton, kCloseWidth);
+    if (wantsMaximize) {
+      SetStyleBits(window, 0, WS_MAXIMIZEBOX);
+      WriteProp(window, prop::kHasMaximizeBox, 1);
+      AddButton(*record, kMaximizeButton, kButtonWidth);
+      AddButton(*record, kRestoreButton, kButtonWidth);
+    }
+    if (wantsMinimize) AddButton(*record, kMinimizeButton, kButtonWidth);
+    if (mainMenuButton) AddButton(*record, kMainMenuButton, kButtonWidth);
+    if (helpButton) AddButton(*record, kHelpButton, kButtonWidth);
+    if (status > 0) {
+      record->nStatusItem = AddItem(*record, kStatusTextItem, 0, 0, kButtonTop, kButtonWidth,
+                                    kButtonHeight, "", std::nullopt);
+    }
+    // The border sizes through the frame's own hit-testing, never the system's.
+    WriteProp(window, prop::kSizable, sizable ? 1 : 0);
+    SetStyleBits(window, WS_THICKFRAME);
+    WriteProp(window, prop::kMinWidth, minWidth.value_or(kDefaultMinWidth));
+    WriteProp(window, prop::kMinHeight, minHeight.value_or(kDefaultMinHeight));
+
+    g_windowRegistry->records.push_back(std::move(record));
+    WriteProp(window, prop::kRegistryIndex,
+              static_cast<std::intptr_t>(g_windowRegistry->records.size()));
+    UpdateMaximizeButtons(window);
+  }
+  if (g_skinChildControls) SkinChildrenOf(window);
+  RenderFrame(window, heightsChanged);
+  InvalidateRect(window, nullptr, TRUE);
+  return true;
+}
+
+bool EnableSizing(HWND window, std::optional<std::int32_t> minWidth,
+                  std::optional<std::int32_t> minHeight) {
+  if (!FindRecord(window)) return false;
+  WriteProp(window, prop::kSizable, 1);
+  WriteProp(window, prop::kMinWidth, minWidth.value_or(kDefaultMinWidth));
+  WriteProp(window, prop::kMinHeight, minHeight.value_or(kDefaultMinHeight));
+  SetStyleBits(window, 0, WS_THICKFRAME);
+  RenderFrame(window, true);
+  return true;
+}
+
+void SkinChildControls() {
+  g_skinChildControls = true;
+  for (const auto& record : g_windowRegistry->records) {
+    SkinChildrenOf(record->hWnd);
+    if (IsWindowVisible(record->hWnd)) InvalidateRect(record->hWnd, nullptr, TRUE);
+  }
+}
+
+void UpdateMaximizeButtons(HWND window, std::optional<bool> maximized) {
+  WindowRecord* record = FindRecord(window);
+  if (ReadProp(window, prop::kHasMaximizeBox) != 1 || !record) return;
+  const bool zoomed = maximized.value_or(IsZoomed(window) != 0);
+  record->Item(2).bVisible = zoomed ? 0 : 1;  // maximise
+  record->Item(3).bVisible = zoomed ? 1 : 0;  // restore
+  WriteProp(window, prop::kMaximized, zoomed ? 1 : 0);
+}
+
+LRESULT DetachWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  SetWindowLongPtrA(window, GWLP_WNDPROC, ReadProp(window, prop::kPreviousProc));
+  auto& records = g_windowRegistry->records;
+  const auto found =
+      std::find_if(records.begin(), records.end(),
+                   [window](const std::unique_ptr<WindowRecord>& r) { return r->hWnd == window; });
+  if (found != records.end()) records.erase(found);
+  // Its old position would name another window's record now.
+  WriteProp(window, prop::kRegistryIndex, 0);
+  for (size_t i = 0; i < records.size(); ++i) {
+    WriteProp(records[i]->hWnd, prop::kRegistryIndex, static_cast<std::intptr_t>(i + 1));
+  }
+  // The caches die with the window rather than leaking two DCs and bitmaps.
+  ReleaseRenderCaches(window);
+  return CallPreviousProc(window, message, wParam, lParam);
+}

@@ -1,0 +1,47 @@
+// Border hit-testing and sizing.
+#include "skin/frame/hit_testing.h"
+
+namespace {
+
+// Corners reach further in than edges, so they are easy to catch.
+constexpr int kCornerZone = 10;
+constexpr int kEdgeZone = 3;
+
+}  // namespace
+
+std::optional<LRESULT> BorderHitCode(const RECT& r, int x, int y) {
+  const bool left = x <= r.left + kCornerZone;
+  const bool right = x >= r.right - kCornerZone;
+  const bool top = y <= r.top + kCornerZone;
+  const bool bottom = y >= r.bottom - kCornerZone;
+  if (left && top) return HTTOPLEFT;
+  if (right && top) return HTTOPRIGHT;
+  if (left && bottom) return HTBOTTOMLEFT;
+  if (right && bottom) return HTBOTTOMRIGHT;
+  if (x <= r.left + kEdgeZone) return HTLEFT;
+  if (x >= r.right - kEdgeZone) return HTRIGHT;
+  if (y <= r.top + kEdgeZone) return HTTOP;
+  if (y >= r.bottom - kEdgeZone) return HTBOTTOM;
+  return std::nullopt;
+}
+
+void StartBorderSizing(HWND window, WPARAM hitCode, LPARAM lParam) {
+  if (IsZoomed(window) || hitCode < HTLEFT || hitCode > HTBOTTOMRIGHT) return;
+  // HTLEFT .. HTBOTTOMRIGHT minus 9 are WMSZ_LEFT .. WMSZ_BOTTOMRIGHT, which
+  // SC_SIZE takes in its low bits. Sent, so the sizing loop runs in here.
+  SendMessageA(window, WM_SYSCOMMAND, SC_SIZE | (hitCode - 9), lParam);
+}
+
+LPCSTR CursorOfHitCode(WORD hitCode) {
+  switch (hitCode) {
+    case HTTOP:
+    case HTBOTTOM: return IDC_SIZENS;
+    case HTLEFT:
+    case HTRIGHT: return IDC_SIZEWE;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT: return IDC_SIZENWSE;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT: return IDC_SIZENESW;
+    default: return IDC_ARROW;
+  }
+}

@@ -1,0 +1,201 @@
+// Banner mouse interaction.
+#include "skin/items/banner_mouse.h"
+
+#include <windowsx.h>
+
+#include "skin/core/window_properties.h"
+#include "skin/items/item_redrawing.h"
+#include "skin/items/tabs.h"
+
+namespace {
+
+constexpr int kNoItem = -1;
+
+// The first visible item under the point. Caption buttons and tabs take the
+// mouse; the status text does not, so its strip still drags the window.
+std::int32_t HitItem(const WindowRecord& record, int x, int y) {
+  const POINT point = {x, y};
+  for (std::int32_t position = 1; position <= record.nItemCount; ++position) {
+    const SkinItem& item = record.Item(position);
+    if (!item.bVisible || !item.rcItem || !PtInRect(item.rcItem.get(), point)) continue;
+    return item.nType == kCaptionButtonItem || item.nType == kTabItem ? position : kNoItem;
+  }
+  return kNoItem;
+}
+
+void MoveHotItem(HWND window, WindowRecord& record, std::int32_t hit) {
+  if (record.nHotItem != kNoItem) {
+    record.Item(record.nHotItem).bHot = 0;
+    RedrawItem(window, record.nHotItem);
+  }
+  record.nHotItem = hit;
+  if (hit != kNoItem) {
+    record.Item(hit).bHot = 1;
+    RedrawItem(window, hit);
+  }
+}
+
+void OnItemMove(HWND window, WindowRecord& record, std::int32_t hit) {
+  // While an item is held down the hover does not follow the mouse.
+  if (hit != record.nHotItem && record.nDownItem == kNoItem) MoveHotItem(window, record, hit);
+}
+
+void OnItemPress(HWND window, WindowRecord& record, std::int32_t hit) {
+  if (hit == record.nDownItem) return;
+  if (record.nDownItem != kNoItem) {
+    record.Item(record.nDownItem).bDown = 0;
+    RedrawItem(window, record.nDownItem);
+  }
+  record.nDownItem = hit;
+  if (hit != kNoItem) {
+    record.Item(hit).bDown = 1;
+    RedrawItem(window, hit);
+  }
+}
+
+void OnItemRelease(HWND window, WindowRecord& record, std::int32_t hit) {
+  const std::int32_t down = record.nDownItem;
+  if (down == kNoItem) return;
+  SkinItem& item = record.Item(down);
+  item.bDown = 0;
+  RedrawItem(window, down);
+  // A click needs press and release on the same item; the selected tab
+  // takes no click.
+  const std::int32_t target = down == hit && !item.bSelected ? down : kNoItem;
+  record.nDownItem = kNoItem;
+  if (hit != record.nHotItem) MoveHotItem(window, record, hit);
+  if (target != kNoItem) ClickItem(window, target);
+}
+
+// The banner and the status strip drag the window; the test is strictly
+// below the status bar's top row.
+bool InDragStrip(HWND window, int y) {
+  int height = 0;
+  GetWindowSize(window, nullptr, &height);
+  return y < ReadProp(window, prop::kBannerHeight) ||
+         y > height - ReadProp(window, prop::kStatusHeight);
+}
+
+LRESULT OnMouseLeave(HWND window, WPARAM wParam, LPARAM lParam) {
+  ResetItemStates(window);
+  WriteProp(window, prop::kTrackingLeave, 0);
+  return CallPreviousProc(window, WM_MOUSELEAVE, wParam, lParam);
+}
+
+LRESULT OnDoubleClick(HWND window, WPARAM wParam, LPARAM lParam) {
+  const int x = GET_X_LPARAM(lParam);
+  const int y = GET_Y_LPARAM(lParam);
+  if (ReadProp(window, prop::kHasMaximizeBox) == 1 &&
+      !TrackItemMouse(window, WM_LBUTTONDBLCLK, x, y) && InDragStrip(window, y)) {
+    ReleaseCapture();
+    PostMessageA(window, WM_SYSCOMMAND, IsZoomed(window) ? SC_RESTORE : SC_MAXIMIZE, 0);
+    return 0;
+  }
+  return CallPreviousProc(window, WM_LBUTTONDBLCLK, wParam, lParam);
+}
+
+void ArmLeaveNotification(HWND window) {
+  TRACKMOUSEEVENT track = {};
+  track.cbSize = sizeof track;
+  track.dwFlags = TME_LEAVE;
+  track.hwndTrack = window;
+  TrackMouseEvent(&track);
+  WriteProp(window, prop::kTrackingLeave, 1);
+}
+
+}  // namespace
+
+LRESULT HandleFrameMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MOUSELEAVE) return OnMouseLeave(window, wParam, lParam);
+  if (message == WM_LBUTTONDBLCLK) return OnDoubleClick(window, wParam, lParam);
+  if (message == WM_MOUSEMOVE && !ReadProp(window, prop::kTrackingLeave)) {
+    ArmLeaveNotification(window);
+  }
+  const int x = GET_X_LPARAM(lParam);
+  const int y = GET_Y_LPARAM(lParam);
+  if (TrackItemMouse(window, message, x, y)) return 0;
+  if (message == WM_LBUTTONDOWN && !ReadProp(window, prop::kMaximized) && InDragStrip(window, y)) {
+    // The system's move loop runs inside this call, until the button is up.
+    ReleaseCapture();
+    SendMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    return 0;
+  }
+  return CallPreviousProc(window, message, wParam, lParam);
+}
+
+int TrackItemMouse(HWND window, UINT message, int x, int y) {
+  WindowRecord* record = FindRecord(window);
+  if (!record || record->nItemCount < 1) return 0;
+  const std::int32_t hit = HitItem(*record, x, y);
+  switch (message) {
+    case WM_MOUSEMOVE: OnItemMove(window, *record, hit); break;
+    case WM_LBUTTONDOWN: OnItemPress(window, *record, hit); break;
+    case WM_LBUTTONUP: OnItemRelease(window, *record, hit); break;
+    default: break;
+  }
+  return hit != kNoItem ? 1 : 0;
+}
+
+void ResetItemStates(HWND window) {
+  WindowRecord* record = FindRecord(window);
+  if (!record || record->nItemCount < 1) return;
+  if (record->nDownItem != kNoItem) {
+    SkinItem& item = record->Item(record->nDownItem);
+    item.bDown = 0;
+    if (record->nHotItem == record->nDownItem) item.bHot = 0;
+    RedrawItem(window, record->nDownItem);
+    record->nHotItem = kNoItem;
+  } else if (record->nHotItem != kNoItem) {
+    record->Item(record->nHotItem).bHot = 0;
+    RedrawItem(window, record->nHotItem);
+    record->nHotItem = kNoItem;
+  }
+}
+
+void ClickItem(HWND window, std::int32_t position) {
+  WindowRecord* record = FindRecord(window);
+  if (!record || position < 1 || position > record->nItemCount) return;
+  SkinItem& item = record->Item(position);
+  if (item.nType == kTabItem) {
+    const HWND page = item.hWndPage;  // as it was before the routine ran
+    if (item.pfnOnClick) {
+      ReleaseCapture();
+      InvokeRoutine(item.pfnOnClick);
+    }
+    if (!page) return;
+    // The routine may have changed the items: look everything up again.
+    record = FindRecord(window);
+    if (!record || position > record->nItemCount) return;
+    for (std::int32_t other = 1; other <= record->nItemCount; ++other) {
+      SkinItem& tab = record->Item(other);
+      if (other == position) {
+        tab.bSelected = 1;
+        RedrawItem(window, other);
+        SwitchPage(window, other);
+      } else if (tab.nType == kTabItem && tab.bSelected) {
+        tab.bSelected = 0;
+        RedrawItem(window, other);
+      }
+    }
+    return;
+  }
+  if (item.nType != kCaptionButtonItem) return;
+  switch (item.nId) {
+    case kCloseButton: PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    case kMinimizeButton: PostMessageA(window, WM_SYSCOMMAND, SC_MINIMIZE, 0); break;
+    case kMaximizeButton: PostMessageA(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0); break;
+    case kRestoreButton: PostMessageA(window, WM_SYSCOMMAND, SC_RESTORE, 0); break;
+    case kHelpButton: RaiseWindowEvent(window, prop::kHelpRoutine); break;
+    case kMainMenuButton: RaiseWindowEvent(window, prop::kMainMenuRoutine); break;
+    default: break;
+  }
+}
+
+void RaiseWindowEvent(HWND window, const char* propertyName) {
+  InvokeRoutine(ReadPropAs<EventRoutine>(window, propertyName));
+}
+
+void InvokeRoutine(EventRoutine routine) {
+  // A direct call: a trampoline in data memory would not run under DEP.
+  if (routine) routine();
+}

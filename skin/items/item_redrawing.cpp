@@ -1,0 +1,56 @@
+// Single-item redrawing from the render caches.
+#include "skin/items/item_redrawing.h"
+
+#include "skin/core/scoped_gdi.h"
+#include "skin/core/window_properties.h"
+#include "skin/core/window_registry.h"
+#include "skin/frame/item_drawing.h"
+#include "skin/items/tab_geometry.h"
+
+namespace {
+
+void CopyToWindow(HWND window, HDC front, int x, int y, int width, int height) {
+  ScopedWindowDC dc(window);
+  BitBlt(dc.get(), x, y, width, height, front, x, y, SRCCOPY);
+}
+
+}  // namespace
+
+void RedrawItem(HWND window, std::int32_t position) {
+  WindowRecord* record = FindRecord(window);
+  if (!record || position < 1 || position > record->nItemCount) return;
+  const SkinItem& item = record->Item(position);
+  if (!item.bVisible) return;
+  HDC front = ReadPropAs<HDC>(window, prop::kCacheDC);
+  HDC back = ReadPropAs<HDC>(window, prop::kBackDC);
+  // The frame without items comes back under the item, wiping its old look.
+  BitBlt(front, item.nLeft, item.nTop, item.nWidth, item.nHeight, back, item.nLeft, item.nTop,
+         SRCCOPY);
+  {
+    ScopedGraphics graphics(front);
+    DrawSkinItem(item, front, graphics.get());
+  }
+  CopyToWindow(window, front, item.nLeft, item.nTop, item.nWidth, item.nHeight);
+}
+
+void RelayoutTabs(HWND window) {
+  WindowRecord* record = FindRecord(window);
+  if (!record) return;
+  HDC front = ReadPropAs<HDC>(window, prop::kCacheDC);
+  HDC back = ReadPropAs<HDC>(window, prop::kBackDC);
+  const int width = static_cast<int>(ReadProp(window, prop::kCacheWidth));
+  BitBlt(front, 0, tabs::kTop, width, tabs::kHeight, back, 0, tabs::kTop, SRCCOPY);
+  {
+    ScopedGraphics graphics(front);
+    record->nNextTabLeft = tabs::kFirstLeft;
+    for (auto& item : record->Items) {
+      if (item->nType != kTabItem || !item->bVisible) continue;
+      item->nLeft = record->nNextTabLeft;
+      record->nNextTabLeft += tabs::kStep;
+      item->rcItem = MakeRect(item->nLeft, item->nTop, item->nLeft + item->nWidth,
+                              item->nTop + item->nHeight);
+      DrawSkinItem(*item, front, graphics.get());
+    }
+  }
+  CopyToWindow(window, front, 0, tabs::kTop, width, tabs::kHeight);
+}

@@ -1,0 +1,180 @@
+// Tabs and their pages, the status text and the button routines.
+#include "skin/items/tabs.h"
+
+#include <cstring>
+
+#include "skin/controls/control_discovery.h"
+#include "skin/core/decoders.h"
+#include "skin/core/drawing_resources.h"
+#include "skin/core/window_properties.h"
+#include "skin/frame/frame_geometry.h"
+#include "skin/frame/rendering.h"
+#include "skin/items/item_redrawing.h"
+#include "skin/items/tab_geometry.h"
+
+namespace {
+
+constexpr std::size_t kIconHandleBytes = 4;
+
+bool IsTabWithCaption(const SkinItem& item, const char* caption) {
+  if (item.nType != kTabItem) return false;
+  const char* text = item.szText ? item.szText->c_str() : "";
+  return std::strcmp(text, caption ? caption : "") == 0;
+}
+
+HICON TabIcon(const void* data, std::size_t size) {
+  HICON icon = nullptr;
+  if (size == kIconHandleBytes) {
+    // Four bytes are an icon handle; handles are 32-bit values, sign-extended
+    // on 64-bit Windows.
+    std::int32_t handle = 0;
+    std::memcpy(&handle, data, sizeof handle);
+    icon = reinterpret_cast<HICON>(static_cast<std::intptr_t>(handle));
+  } else {
+    icon = IconFromIco(data, size, 0);
+  }
+  return icon ? icon : Resources().DefaultItemIcon;
+}
+
+// A page becomes a plain child of the attached window.
+void AdoptPage(HWND window, HWND page) {
+  if (GetParent(page) == window) return;
+  // The child style goes on before the new parent, as SetParent expects of a
+  // window that was a child of the desktop.
+  SetStyleBits(page, WS_POPUP, WS_CHILD);
+  SetStyleBits(page, WS_CAPTION);
+  SetParent(page, window);
+}
+
+void Deselect(HWND window, std::int32_t position) {
+  WindowRecord* record = FindRecord(window);
+  SkinItem& item = record->Item(position);
+  if (!item.bSelected) return;
+  item.bSelected = 0;
+  RedrawItem(window, position);
+}
+
+// After a removal the hot and pressed positions may name other items: both
+// are cleared, and their items shown at rest.
+void ForgetMouseItems(HWND window, WindowRecord& record) {
+  for (std::int32_t* position : {&record.nHotItem, &record.nDownItem}) {
+    if (*position >= 1 && *position <= record.nItemCount) {
+      SkinItem& item = record.Item(*position);
+      item.bHot = 0;
+      item.bDown = 0;
+      RedrawItem(window, *position);
+    }
+    *position = -1;
+  }
+}
+
+}  // namespace
+
+void SetStatusText(HWND window, const char* text) {
+  WindowRecord* record = FindRecord(window);
+  if (!record || record->nStatusItem < 1 || record->nStatusItem > record->nItemCount) return;
+  SkinItem& item = record->Item(record->nStatusItem);
+  item.szText = text ? std::optional<std::string>(text) : std::nullopt;
+  RedrawItem(window, record->nStatusItem);
+}
+
+std::int32_t AddTab(HWND window, const char* caption, const void* iconData, std::size_t iconSize,
+                    std::optional<HWND> page, std::optional<EventRoutine> routine) {
+  WindowRecord* record = FindRecord(window);
+  if (!record) return 0;
+  if (ReadProp(window, prop::kBannerHeight) < tabs::kBannerHeight) {
+    WriteProp(window, prop::kBannerHeight, tabs::kBannerHeight);
+    RenderFrame(window, true);
+    if (!ReadProp(window, prop::kMinimized)) InvalidateRect(window, nullptr, FALSE);
+    PlacePageWindow(window);
+  }
+  const std::int32_t position =
+      AddItem(*record, kTabItem, 0, record->nNextTabLeft, tabs::kTop, tabs::kWidth, tabs::kHeight,
+              caption, TabIcon(iconData, iconSize));
+  record->nNextTabLeft += tabs::kStep;
+  record->nTabCount += 1;
+  SkinItem& item = record->Item(position);
+  item.hWndPage = page.value_or(nullptr);
+  item.pfnOnClick = routine.value_or(nullptr);
+  if (record->nTabCount == 1) item.bSelected = 1;
+  RedrawItem(window, position);
+
+  if (IsWindow(item.hWndPage)) {
+    AdoptPage(window, item.hWndPage);
+    ShowWindow(item.hWndPage, SW_HIDE);
+    SkinChildrenOf(item.hWndPage);
+  }
+  return 1;
+}
+
+std::int32_t SelectTab(HWND window, const char* caption) {
+  WindowRecord* record = FindRecord(window);
+  if (!record) return 0;
+  bool matched = false;
+  for (std::int32_t position = 1; position <= record->nItemCount; ++position) {
+    SkinItem& item = record->Item(position);
+    if (!IsTabWithCaption(item, caption)) continue;
+    if (!item.bSelected) {
+      item.bSelected = 1;
+      RedrawItem(window, position);
+    }
+    SwitchPage(window, position);
+    matched = true;
+  }
+  if (!matched) return 0;
+  for (std::int32_t position = 1; position <= record->nItemCount; ++position) {
+    const SkinItem& item = record->Item(position);
+    if (item.nType == kTabItem && !IsTabWithCaption(item, caption)) Deselect(window, position);
+  }
+  return 1;
+}
+
+std::int32_t RemoveTab(HWND window, const char* caption) {
+  WindowRecord* record = FindRecord(window);
+  if (!record) return 0;
+  for (std::int32_t position = 1; position <= record->nItemCount; ++position) {
+    if (!IsTabWithCaption(record->Item(position), caption)) continue;
+    ForgetMouseItems(window, *record);
+    record->Items.erase(record->Items.begin() + (position - 1));
+    record->nItemCount = static_cast<std::int32_t>(record->Items.size());
+    RelayoutTabs(window);
+    return 1;
+  }
+  return 0;
+}
+
+void SetHelpClickHandler(HWND window, EventRoutine routine) {
+  WritePropAs(window, prop::kHelpRoutine, routine);
+}
+
+void SetMainMenuClickHandler(HWND window, EventRoutine routine) {
+  WritePropAs(window, prop::kMainMenuRoutine, routine);
+}
+
+void SwitchPage(HWND window, std::int32_t position) {
+  WindowRecord* record = FindRecord(window);
+  if (!record) return;
+  for (std::int32_t other = 1; other <= record->nItemCount; ++other) {
+    const SkinItem& item = record->Item(other);
+    if (item.nType == kTabItem && other != position) ShowWindow(item.hWndPage, SW_HIDE);
+  }
+  HWND page = record->Item(position).hWndPage;
+  WritePropAs(window, prop::kPageWindow, page);
+  if (!IsWindow(page)) return;
+  AdoptPage(window, page);
+  PlacePageWindow(window);
+  ShowWindow(page, SW_SHOW);
+}
+
+void PlacePageWindow(HWND window) {
+  HWND page = ReadPropAs<HWND>(window, prop::kPageWindow);
+  if (!IsWindow(page)) return;
+  int width = 0;
+  int height = 0;
+  GetWindowSize(window, &width, &height);
+  const int banner = static_cast<int>(ReadProp(window, prop::kBannerHeight));
+  const int status = static_cast<int>(ReadProp(window, prop::kStatusHeight));
+  const int inset = frame::kPanelInset;
+  MoveWindow(page, inset, banner + 1, width - 2 * inset, height - (banner + 1) - status - inset,
+             TRUE);
+}
