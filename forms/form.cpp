@@ -77,6 +77,41 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
+Form::~Form() {
+  for (HFONT font : fonts_) DeleteObject(font);
+}
+
+forms::Control* Form::Control(const std::string& name) const {
+  for (const auto& control : controls_) {
+    if (control->Name() == name) return control.get();
+  }
+  return nullptr;
+}
+
+HFONT Form::FontFor(const FontDescription& wanted) {
+  const FontDescription& font = wanted.face.empty() ? defaultFont_ : wanted;
+  if (font.face.empty()) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  LOGFONTA description = {};
+  description.lfHeight = font.height;
+  description.lfWeight = font.weight;
+  description.lfCharSet = font.charset;
+  description.lfQuality = DEFAULT_QUALITY;
+  lstrcpynA(description.lfFaceName, font.face.c_str(), LF_FACESIZE);
+  HFONT made = CreateFontIndirectA(&description);
+  fonts_.push_back(made);
+  return made;
+}
+
+void Form::CreateControls(const FormDescription& description) {
+  RegisterControlClasses();
+  defaultFont_ = description.font;
+  for (const ControlDescription& d : description.controls) {
+    controls_.push_back(std::make_unique<forms::Control>(*this, d));
+    const forms::Control* parent = d.parent.empty() ? nullptr : Control(d.parent);
+    controls_.back()->Create(parent ? parent->Window() : window_, FontFor(d.font));
+  }
+}
+
 void Form::SetCaption(const char* text) { SetWindowTextA(window_, text); }
 
 void Form::SetWidth(int width) {
@@ -99,10 +134,12 @@ Form& LoadForm(const FormDescription& description) {
   Form& form = *g_forms.back();
   if (!g_startForm) g_startForm = &form;
 
-  CreateWindowExA(0, kFormClassName, description.caption.c_str(), WS_OVERLAPPEDWINDOW,
+  CreateWindowExA(0, kFormClassName, description.caption.c_str(),
+                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                   description.left, description.top, description.width, description.height,
                   nullptr, nullptr, GetModuleHandleA(nullptr), &form);
   if (form.Window() && description.icon) SetFormIcon(form.Window(), *description.icon);
+  if (form.Window()) form.CreateControls(description);
   if (description.created) description.created(form);
   if (form.Window()) {
     ShowWindow(form.Window(), SW_SHOW);

@@ -3,9 +3,12 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "assets/embedded_assets.h"
+#include "forms/controls.h"
 
 namespace forms {
 
@@ -20,6 +23,8 @@ struct FormDescription {
   int width = 0;   // outer size, frame included
   int height = 0;
   const EmbeddedFile* icon = nullptr;  // an ICO file, shown in the caption and task bar
+  FontDescription font;                // the font of controls that name none
+  std::vector<ControlDescription> controls;  // parents before their children
   CreatedHandler created = nullptr;    // runs inside LoadForm, before the window is shown
 };
 
@@ -33,10 +38,24 @@ class Form {
   void SetWidth(int width);
   void SetHeight(int height);
 
+  // The control of that name, or null.
+  forms::Control* Control(const std::string& name) const;
+
+  Form() = default;
+  ~Form();
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
  private:
   friend Form& LoadForm(const FormDescription& description);
   friend LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
+  void CreateControls(const FormDescription& description);
+  HFONT FontFor(const FontDescription& font);
+
   HWND window_ = nullptr;
+  std::vector<std::unique_ptr<forms::Control>> controls_;
+  std::vector<HFONT> fonts_;
+  FontDescription defaultFont_;
 };
 
 // Creates the form's window with no parent, runs its created handler and

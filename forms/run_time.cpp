@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <ole2.h>
+#include <gdiplus.h>
 
 #include "forms/form.h"
 
@@ -11,8 +12,13 @@ namespace forms {
 namespace {
 
 Routine g_exitRoutine = nullptr;
+ULONG_PTR g_gdiplusToken = 0;
 
 void Initialise() {
+  // Picture boxes draw with GDI+; its start-up counts, so others may start
+  // it too.
+  Gdiplus::GdiplusStartupInput input;
+  Gdiplus::GdiplusStartup(&g_gdiplusToken, &input, nullptr);
   // The web-browser control and the shell need a single-threaded apartment.
   OleInitialize(nullptr);
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};

@@ -1,0 +1,283 @@
+// The controls of forms: their window classes, creation and properties.
+#include "forms/controls.h"
+
+#include <commctrl.h>
+#include <objidl.h>
+#include <shlwapi.h>
+#include <gdiplus.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "forms/form.h"
+#include "forms/web_browser.h"
+
+namespace forms {
+namespace {
+
+constexpr char kShapeBoxClass[] = "KillIconCatalogueShapeBox";
+constexpr char kPictureBoxClass[] = "KillIconCataloguePictureBox";
+constexpr char kHyperlinkClass[] = "KillIconCatalogueHyperlink";
+
+constexpr COLORREF kLinkColor = RGB(0, 0, 255);
+constexpr COLORREF kFrameColor = RGB(0xA0, 0xA0, 0xA0);
+// The tab header is kept low, so the controls placed right below its top
+// edge are not covered by it.
+constexpr int kTabHeaderWidth = 120;
+constexpr int kTabHeaderHeight = 13;
+
+Control* ControlOf(HWND window) {
+  return reinterpret_cast<Control*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
+void AttachControl(HWND window, LPARAM createParams) {
+  auto* create = reinterpret_cast<CREATESTRUCTA*>(createParams);
+  SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+}
+
+// A shape box: a thin grey frame round its client area.
+LRESULT CALLBACK ShapeBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT r;
+    GetClientRect(window, &r);
+    HBRUSH frame = CreateSolidBrush(kFrameColor);
+    FrameRect(dc, &r, frame);
+    DeleteObject(frame);
+    EndPaint(window, &paint);
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A picture box keeps its picture scaled once, at creation, to the size it
+// is shown at.
+struct Picture {
+  HBITMAP bitmap = nullptr;
+  int width = 0;
+  int height = 0;
+};
+
+Picture* PictureOf(HWND window) {
+  return reinterpret_cast<Picture*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
+// A picture larger than the box is made smaller, keeping its proportions;
+// a smaller one keeps its size.
+SIZE FitIn(UINT imageWidth, UINT imageHeight, int boxWidth, int boxHeight) {
+  const double scale = std::min({1.0, double(boxWidth) / imageWidth, double(boxHeight) / imageHeight});
+  return SIZE{std::max(1L, LONG(imageWidth * scale + 0.5)), std::max(1L, LONG(imageHeight * scale + 0.5))};
+}
+
+Picture* MakePicture(const EmbeddedFile& file, int boxWidth, int boxHeight) {
+  IStream* stream = SHCreateMemStream(file.data, static_cast<UINT>(file.size));
+  if (!stream) return nullptr;
+  Gdiplus::GpBitmap* image = nullptr;
+  Gdiplus::DllExports::GdipCreateBitmapFromStream(stream, &image);
+  stream->Release();
+  if (!image) return nullptr;
+  UINT imageWidth = 0, imageHeight = 0;
+  Gdiplus::DllExports::GdipGetImageWidth(image, &imageWidth);
+  Gdiplus::DllExports::GdipGetImageHeight(image, &imageHeight);
+  auto* picture = new Picture;
+  if (imageWidth && imageHeight) {
+    const SIZE size = FitIn(imageWidth, imageHeight, boxWidth, boxHeight);
+    picture->width = size.cx;
+    picture->height = size.cy;
+    HDC screen = GetDC(nullptr);
+    picture->bitmap = CreateCompatibleBitmap(screen, size.cx, size.cy);
+    HDC dc = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, picture->bitmap);
+    Gdiplus::GpGraphics* graphics = nullptr;
+    Gdiplus::DllExports::GdipCreateFromHDC(dc, &graphics);
+    Gdiplus::DllExports::GdipSetInterpolationMode(graphics, Gdiplus::InterpolationModeHighQualityBicubic);
+    Gdiplus::DllExports::GdipSetPixelOffsetMode(graphics, Gdiplus::PixelOffsetModeHighQuality);
+    Gdiplus::DllExports::GdipDrawImageRectI(graphics, image, 0, 0, size.cx, size.cy);
+    Gdiplus::DllExports::GdipDeleteGraphics(graphics);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  }
+  Gdiplus::DllExports::GdipDisposeImage(image);
+  return picture;
+}
+
+void PaintPicture(HWND window) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  if (const Picture* picture = PictureOf(window); picture && picture->bitmap) {
+    RECT r;
+    GetClientRect(window, &r);
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, picture->bitmap);
+    BitBlt(dc, (r.right - picture->width) / 2, (r.bottom - picture->height) / 2, picture->width,
+           picture->height, source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+  }
+  EndPaint(window, &paint);
+}
+
+LRESULT CALLBACK PictureBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NCCREATE: AttachControl(window, lParam); break;
+    case WM_PAINT: PaintPicture(window); return 0;
+    case WM_NCDESTROY:
+      if (Picture* picture = PictureOf(window)) {
+        DeleteObject(picture->bitmap);
+        delete picture;
+        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+      }
+      break;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void PaintLink(HWND window) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  RECT r;
+  GetClientRect(window, &r);
+  char text[256] = {};
+  GetWindowTextA(window, text, sizeof text);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, kLinkColor);
+  DrawTextA(dc, text, -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS);
+  SelectObject(dc, old);
+  EndPaint(window, &paint);
+}
+
+LRESULT CALLBACK HyperlinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NCCREATE: AttachControl(window, lParam); break;
+    case WM_PAINT: PaintLink(window); return 0;
+    case WM_SETFONT:
+      SetPropA(window, "Font", reinterpret_cast<HANDLE>(wParam));
+      if (LOWORD(lParam)) InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(GetPropA(window, "Font"));
+    // A link acts on the press, not on the release.
+    case WM_LBUTTONDOWN:
+      if (Control* link = ControlOf(window); link && link->PressHandler()) {
+        link->PressHandler()(link->OwnerForm(), *link, static_cast<short>(LOWORD(lParam)),
+                             static_cast<short>(HIWORD(lParam)), wParam);
+      }
+      return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void RegisterClassOnce(const char* name, WNDPROC procedure, LPCSTR cursor) {
+  WNDCLASSEXA windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.hCursor = LoadCursorA(nullptr, cursor);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  windowClass.lpszClassName = name;
+  RegisterClassExA(&windowClass);
+}
+
+}  // namespace
+
+void RegisterControlClasses() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  RegisterClassOnce(kShapeBoxClass, ShapeBoxProc, IDC_ARROW);
+  RegisterClassOnce(kPictureBoxClass, PictureBoxProc, IDC_ARROW);
+  RegisterClassOnce(kHyperlinkClass, HyperlinkProc, IDC_HAND);
+}
+
+Control::Control(Form& form, const ControlDescription& description)
+    : form_(form),
+      kind_(description.kind),
+      name_(description.name),
+      description_(description),
+      pressed_(description.pressed) {}
+
+void Control::Create(HWND parent, HFONT font) {
+  const ControlDescription& d = description_;
+  const DWORD child = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  switch (kind_) {
+    case ControlKind::kTabControl:
+      window_ = CreateWindowExA(0, WC_TABCONTROLA, "", child | WS_CLIPCHILDREN | TCS_FIXEDWIDTH,
+                                d.left, d.top, d.width, d.height, parent, nullptr, instance, nullptr);
+      SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+      SendMessageA(window_, TCM_SETITEMSIZE, 0, MAKELPARAM(kTabHeaderWidth, kTabHeaderHeight));
+      if (!d.text.empty()) {
+        TCITEMA item = {};
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<char*>(d.text.c_str());
+        SendMessageA(window_, TCM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+      }
+      break;
+    case ControlKind::kShapeBox:
+      window_ = CreateWindowExA(0, kShapeBoxClass, "", child | WS_CLIPCHILDREN, d.left, d.top,
+                                d.width, d.height, parent, nullptr, instance, this);
+      break;
+    case ControlKind::kPictureBox:
+      window_ = CreateWindowExA(0, kPictureBoxClass, "", child, d.left, d.top, d.width, d.height,
+                                parent, nullptr, instance,
+                                d.picture ? MakePicture(*d.picture, d.width, d.height) : nullptr);
+      break;
+    case ControlKind::kHyperlinkLabel:
+      window_ = CreateWindowExA(0, kHyperlinkClass, d.text.c_str(), child, d.left, d.top, d.width,
+                                d.height, parent, nullptr, instance, this);
+      SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+      break;
+    case ControlKind::kWebBrowserBox:
+      browser_ = WebBrowserBox::Create(parent, d.left, d.top, d.width, d.height);
+      window_ = browser_ ? browser_->Window() : nullptr;
+      if (browser_ && !d.address.empty()) browser_->Navigate(d.address.c_str());
+      break;
+  }
+}
+
+RECT Control::Bounds() const {
+  RECT r = {};
+  GetWindowRect(window_, &r);
+  MapWindowPoints(nullptr, GetParent(window_), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+void Control::Move(const RECT& r) {
+  if (browser_) {
+    browser_->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  } else {
+    MoveWindow(window_, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+  }
+}
+
+void Control::SetLeft(int left) {
+  RECT r = Bounds();
+  OffsetRect(&r, left - r.left, 0);
+  Move(r);
+}
+
+void Control::SetTop(int top) {
+  RECT r = Bounds();
+  OffsetRect(&r, 0, top - r.top);
+  Move(r);
+}
+
+void Control::SetWidth(int width) {
+  RECT r = Bounds();
+  r.right = r.left + width;
+  Move(r);
+}
+
+void Control::SetHeight(int height) {
+  RECT r = Bounds();
+  r.bottom = r.top + height;
+  Move(r);
+}
+
+void Control::SetAddress(const char* address) {
+  if (browser_) browser_->Navigate(address);
+}
+
+}  // namespace forms

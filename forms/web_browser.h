@@ -1,0 +1,78 @@
+// The system's web-browser control, embedded in a form.
+#pragma once
+
+#include <windows.h>
+
+struct IOleObject;
+struct IOleInPlaceObject;
+struct IWebBrowser2;
+
+namespace forms {
+
+class BrowserSite;
+
+// A web-browser control in a child window of its own (the host), which the
+// toolkit moves and sizes like any other control (MoveWindow, SetWindowPos
+// or SetBounds); the control always fills the host.
+//
+// Ownership: the host window owns the box. The box is deleted when the host
+// window is destroyed, by itself or with its parent, and releases the
+// control first. Never delete a box yourself.
+//
+// Without a usable control on the machine (no browser engine, or the
+// control refuses to activate) the host window still exists, empty, and
+// Navigate opens the address in the default browser instead.
+//
+// OLE must be initialised on the calling thread (OleInitialize), and the
+// box is used on that thread only.
+class WebBrowserBox {
+ public:
+  // Makes the host window as a child of parent at a position relative to
+  // the parent's client area (it may lie partly or wholly outside it) and
+  // the control in it. Returns nullptr only when the host window cannot be
+  // made; otherwise the box lives until its host window is destroyed.
+  static WebBrowserBox* Create(HWND parent, int x, int y, int width, int height);
+
+  WebBrowserBox(const WebBrowserBox&) = delete;
+  WebBrowserBox& operator=(const WebBrowserBox&) = delete;
+
+  HWND Window() const { return host_; }
+  // Whether the control exists and is active in the host.
+  bool HasControl() const { return browser_ != nullptr; }
+  bool IsInPlaceActive() const;
+  // The control's own window (a child of the host), or nullptr.
+  HWND ControlWindow() const;
+  // The control, borrowed (not AddRef'ed), or nullptr without one.
+  IWebBrowser2* Browser() const { return browser_; }
+
+  // Shows the address, given in the system code page, in the control; or
+  // in the default browser when there is no control or it refuses the
+  // address.
+  void Navigate(const char* address);
+
+  // Moves the host window, position relative to its parent.
+  void SetBounds(int x, int y, int width, int height);
+
+ private:
+  friend class BrowserSite;
+  explicit WebBrowserBox(HWND host) : host_(host) {}
+  ~WebBrowserBox() = default;
+  static LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  void Embed();
+  void ReleaseControl();
+  void FitControl();
+  void OpenInDefaultBrowser(const char* address) const;
+
+  HWND host_;
+  BrowserSite* site_ = nullptr;
+  IOleObject* object_ = nullptr;
+  IOleInPlaceObject* inPlace_ = nullptr;
+  IWebBrowser2* browser_ = nullptr;
+};
+
+// For tests only: the class Create makes instead of CLSID_WebBrowser, to
+// imitate a machine without a usable control. nullptr restores the real one.
+void SetWebBrowserClassForTests(const CLSID* classId);
+
+}  // namespace forms

@@ -1,0 +1,540 @@
+// The embedded web browser: its place in the parent, real HTTP requests to
+// a server of the test's own, release with the parent, and the default
+// browser when there is no control.
+#include <winsock2.h>
+#include <windows.h>
+#include <exdisp.h>
+#include <ole2.h>
+#include <shobjidl.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <cctype>
+#include <cstdlib>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "forms/web_browser.h"
+#include "tests/support/test_windows.h"
+
+namespace {
+
+constexpr DWORD kWaitLimit = 15000;  // ms; generous for a cold Wine
+
+// A tiny HTTP server on 127.0.0.1, on an ephemeral port, in a thread of the
+// test. Every request gets a short 200 answer; the request lines are kept,
+// with the path's %XX escapes decoded.
+class LocalHttpServer {
+ public:
+  LocalHttpServer() {
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return;
+    winsock_ = true;
+    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (listener_ == INVALID_SOCKET) return;
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof address;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener_, SOMAXCONN) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+      return;
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread(&LocalHttpServer::Serve, this);
+  }
+  ~LocalHttpServer() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (listener_ != INVALID_SOCKET) closesocket(listener_);
+    if (winsock_) WSACleanup();
+  }
+  LocalHttpServer(const LocalHttpServer&) = delete;
+  LocalHttpServer& operator=(const LocalHttpServer&) = delete;
+
+  int port() const { return port_; }
+  std::string Address(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+
+  // Pumps the GUI thread's messages (the control works on it) until a GET
+  // of the path has arrived, or the wait limit is over.
+  bool WaitForGet(const std::string& path) const {
+    const DWORD start = GetTickCount();
+    do {
+      if (SawGet(path)) return true;
+      test::PumpMessages(20);
+    } while (GetTickCount() - start < kWaitLimit);
+    return SawGet(path);
+  }
+
+  std::vector<std::string> Requests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_;
+  }
+
+ private:
+  bool SawGet(const std::string& path) const {
+    const std::string line = "GET " + path + " HTTP/";
+    for (const std::string& request : Requests()) {
+      if (request.compare(0, line.size(), line) == 0) return true;
+    }
+    return false;
+  }
+
+  void Serve() {
+    while (!stop_) {
+      fd_set ready;
+      FD_ZERO(&ready);
+      FD_SET(listener_, &ready);
+      timeval wait = {0, 50000};
+      if (select(0, &ready, nullptr, nullptr, &wait) <= 0) continue;
+      const SOCKET client = accept(listener_, nullptr, nullptr);
+      if (client == INVALID_SOCKET) continue;
+      Answer(client);
+      closesocket(client);
+    }
+  }
+
+  void Answer(SOCKET client) {
+    const DWORD receiveLimit = 3000;  // ms
+    setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&receiveLimit),
+               sizeof receiveLimit);
+    std::string request;
+    char buffer[2048];
+    while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+      const int got = recv(client, buffer, sizeof buffer, 0);
+      if (got <= 0) break;
+      request.append(buffer, static_cast<size_t>(got));
+    }
+    const std::string line = Decoded(request.substr(0, request.find("\r\n")));
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      requests_.push_back(line);
+    }
+    const bool program = line.find(".exe ") != std::string::npos;
+    const std::string body = program ? "MZ" : "<html><body>test page</body></html>";
+    const std::string answer = std::string("HTTP/1.1 200 OK\r\nContent-Type: ") +
+                               (program ? "application/octet-stream" : "text/html") +
+                               "\r\nContent-Length: " + std::to_string(body.size()) +
+                               "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + body;
+    send(client, answer.data(), static_cast<int>(answer.size()), 0);
+    shutdown(client, SD_SEND);
+  }
+
+  static std::string Decoded(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+          std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+        out += static_cast<char>(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
+        i += 2;
+      } else {
+        out += text[i];
+      }
+    }
+    return out;
+  }
+
+  bool winsock_ = false;
+  SOCKET listener_ = INVALID_SOCKET;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> requests_;
+};
+
+std::array<LONG, 4> Corners(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+// The window's rectangle in its parent's client coordinates.
+std::array<LONG, 4> PlaceInParent(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
+  return Corners(r);
+}
+
+std::array<LONG, 4> Expected(int x, int y, int width, int height) {
+  return {x, y, x + width, y + height};
+}
+
+class WebBrowserTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr))); }
+  void TearDown() override {
+    forms::SetWebBrowserClassForTests(nullptr);
+    OleUninitialize();
+  }
+};
+
+// A visible window of the program's preview size.
+struct ParentWindow : test::TestWindow {
+  ParentWindow() : test::TestWindow(40, 40, 587, 389, WS_OVERLAPPEDWINDOW | WS_VISIBLE) {}
+};
+
+// Placement and activation.
+
+struct Placement {
+  const char* name;
+  int x, y, width, height;
+};
+
+void PrintTo(const Placement& place, std::ostream* out) { *out << place.name; }
+
+class WebBrowserPlacement : public WebBrowserTest, public ::testing::WithParamInterface<Placement> {};
+
+TEST_P(WebBrowserPlacement, IsActiveInItsHostExactlyWhereAsked) {
+  const Placement& place = GetParam();
+  ParentWindow parent;
+  ASSERT_TRUE(IsWindow(parent.get()));
+  forms::WebBrowserBox* box =
+      forms::WebBrowserBox::Create(parent.get(), place.x, place.y, place.width, place.height);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->HasControl());
+  EXPECT_TRUE(box->IsInPlaceActive());
+  EXPECT_EQ(GetParent(box->Window()), parent.get());
+  EXPECT_EQ(PlaceInParent(box->Window()), Expected(place.x, place.y, place.width, place.height));
+
+  const HWND control = box->ControlWindow();
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(GetParent(control), box->Window());
+  EXPECT_EQ(PlaceInParent(control), Expected(0, 0, place.width, place.height))
+      << "the control fills its host";
+
+  VARIANT_BOOL silent = VARIANT_FALSE;
+  EXPECT_EQ(box->Browser()->get_Silent(&silent), S_OK);
+  EXPECT_EQ(silent, VARIANT_TRUE) << "pages could open message boxes";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, WebBrowserPlacement,
+    ::testing::Values(Placement{"InsideTheParent", 12, 34, 400, 300},
+                      // The program's hidden download browser: far beyond the parent.
+                      Placement{"FarBeyondTheParent", -504, -1144, 1912, 10000}),
+    [](const ::testing::TestParamInfo<Placement>& info) { return std::string(info.param.name); });
+
+struct Move {
+  const char* name;
+  void (*move)(forms::WebBrowserBox& box, int x, int y, int width, int height);
+};
+
+void MoveBySetBounds(forms::WebBrowserBox& box, int x, int y, int width, int height) {
+  box.SetBounds(x, y, width, height);
+}
+
+void MoveLikeAnyControl(forms::WebBrowserBox& box, int x, int y, int width, int height) {
+  SetWindowPos(box.Window(), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void PrintTo(const Move& move, std::ostream* out) { *out << move.name; }
+
+class WebBrowserMove : public WebBrowserTest, public ::testing::WithParamInterface<Move> {};
+
+TEST_P(WebBrowserMove, TakesTheControlAlong) {
+  ParentWindow parent;
+  forms::WebBrowserBox* box = forms::WebBrowserBox::Create(parent.get(), 10, 10, 200, 100);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->HasControl());
+
+  const Placement steps[] = {{"", -504, -1144, 1912, 10000}, {"", 30, 40, 250, 120}};
+  for (const Placement& step : steps) {
+    GetParam().move(*box, step.x, step.y, step.width, step.height);
+    EXPECT_EQ(PlaceInParent(box->Window()), Expected(step.x, step.y, step.width, step.height));
+    EXPECT_EQ(PlaceInParent(box->ControlWindow()), Expected(0, 0, step.width, step.height));
+    EXPECT_TRUE(box->IsInPlaceActive());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WebBrowserMove,
+                         ::testing::Values(Move{"SetBounds", MoveBySetBounds},
+                                           Move{"SetWindowPos", MoveLikeAnyControl}),
+                         [](const ::testing::TestParamInfo<Move>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Navigation.
+
+struct Fetch {
+  const char* name;
+  const char* path;  // as given to Navigate, in the system code page (UTF-8 here)
+};
+
+void PrintTo(const Fetch& fetch, std::ostream* out) { *out << fetch.name; }
+
+class WebBrowserFetch : public WebBrowserTest, public ::testing::WithParamInterface<Fetch> {};
+
+TEST_P(WebBrowserFetch, NavigateGetsTheAddressFromTheServer) {
+  LocalHttpServer server;
+  ASSERT_NE(server.port(), 0);
+  ParentWindow parent;
+  forms::WebBrowserBox* box = forms::WebBrowserBox::Create(parent.get(), -504, -1144, 1912, 10000);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->HasControl());
+
+  box->Navigate(server.Address(GetParam().path).c_str());
+  EXPECT_TRUE(server.WaitForGet(GetParam().path))
+      << "requests seen: " << ::testing::PrintToString(server.Requests());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, WebBrowserFetch,
+    ::testing::Values(Fetch{"Page", "/some/path.shtml"}, Fetch{"Program", "/pifu/tubiao/x.exe"},
+                      // "/图标/x.exe": the code page conversion reaches the wire.
+                      Fetch{"NonAsciiPath", "/\xE5\x9B\xBE\xE6\xA0\x87/x.exe"}),
+    [](const ::testing::TestParamInfo<Fetch>& info) { return std::string(info.param.name); });
+
+// Release.
+
+TEST_F(WebBrowserTest, DestroyingTheParentWhileNavigatingReleasesTheControl) {
+  LocalHttpServer server;
+  ASSERT_NE(server.port(), 0);
+  IWebBrowser2* browser = nullptr;
+  {
+    ParentWindow parent;
+    forms::WebBrowserBox* box =
+        forms::WebBrowserBox::Create(parent.get(), -504, -1144, 1912, 10000);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->HasControl());
+    browser = box->Browser();
+    browser->AddRef();
+    box->Navigate(server.Address("/pifu/tubiao/x.exe").c_str());
+  }  // the parent goes with the navigation under way
+  test::PumpMessages(300);  // whatever was queued for the control meanwhile
+
+  IOleObject* object = nullptr;
+  ASSERT_EQ(browser->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&object)), S_OK);
+  IOleClientSite* site = nullptr;
+  object->GetClientSite(&site);
+  EXPECT_EQ(site, nullptr) << "the control still holds the box's site";
+  if (site) site->Release();
+  object->Release();
+  EXPECT_EQ(browser->Release(), 0u) << "the box kept references to the control";
+
+  // A second box works as the first did.
+  ParentWindow parent;
+  forms::WebBrowserBox* box = forms::WebBrowserBox::Create(parent.get(), 0, 0, 300, 200);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->HasControl());
+  EXPECT_TRUE(box->IsInPlaceActive());
+  box->Navigate(server.Address("/some/path.shtml").c_str());
+  EXPECT_TRUE(server.WaitForGet("/some/path.shtml"));
+}
+
+// The default browser, when there is no control.
+
+// Points the machine's http handler, which ShellExecute runs for an http
+// address, at reg.exe writing the address it is given into the registry: the
+// whole way to the default browser runs, but no browser starts. The old
+// handler comes back at the end. Wine's own, winebrowser, is started the
+// same way. (Windows would look at the user's choice first.)
+class RecordingBrowserHandler {
+ public:
+  RecordingBrowserHandler() {
+    Forget();
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kHandlerKey, 0, nullptr, 0, KEY_READ | KEY_WRITE,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS) {
+      return;
+    }
+    char previous[1024];
+    DWORD size = sizeof previous;
+    if (RegQueryValueExA(key, nullptr, nullptr, &previousType_, reinterpret_cast<BYTE*>(previous),
+                         &size) == ERROR_SUCCESS) {
+      previous_.assign(previous, size);
+      hadPrevious_ = true;
+    }
+    char system[MAX_PATH];
+    GetSystemDirectoryA(system, MAX_PATH);
+    const std::string command = std::string("\"") + system + "\\reg.exe\" add \"HKCU\\" + kRecordKey +
+                                "\" /v Address /d \"%1\" /f";
+    installed_ = RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                                static_cast<DWORD>(command.size() + 1)) == ERROR_SUCCESS;
+    RegCloseKey(key);
+  }
+  ~RecordingBrowserHandler() {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kHandlerKey, 0, KEY_WRITE, &key) == ERROR_SUCCESS) {
+      if (hadPrevious_) {
+        RegSetValueExA(key, nullptr, 0, previousType_, reinterpret_cast<const BYTE*>(previous_.data()),
+                       static_cast<DWORD>(previous_.size()));
+      } else {
+        RegDeleteValueA(key, nullptr);
+      }
+      RegCloseKey(key);
+    }
+    Forget();
+  }
+  RecordingBrowserHandler(const RecordingBrowserHandler&) = delete;
+  RecordingBrowserHandler& operator=(const RecordingBrowserHandler&) = delete;
+
+  bool installed() const { return installed_; }
+  void Forget() const { RegDeleteTreeA(HKEY_CURRENT_USER, kRecordKey); }
+
+  // The address the handler was started with, waiting for it (bounded).
+  std::string WaitForAddress() const {
+    const DWORD start = GetTickCount();
+    do {
+      char address[1024];
+      DWORD size = sizeof address;
+      if (RegGetValueA(HKEY_CURRENT_USER, kRecordKey, "Address", RRF_RT_REG_SZ, nullptr, address,
+                       &size) == ERROR_SUCCESS) {
+        return address;
+      }
+      test::PumpMessages(20);
+    } while (GetTickCount() - start < kWaitLimit);
+    return "";
+  }
+
+ private:
+  static constexpr const char* kHandlerKey = "Software\\Classes\\http\\shell\\open\\command";
+  static constexpr const char* kRecordKey = "Software\\FormsWebBrowserTest";
+  bool installed_ = false;
+  bool hadPrevious_ = false;
+  DWORD previousType_ = REG_SZ;
+  std::string previous_;
+};
+
+// No class of that name exists.
+const CLSID kUnregisteredClass = {
+    0x5e1c0d3a, 0x7f42, 0x4b8e, {0x9a, 0x31, 0x6d, 0x2c, 0x88, 0x10, 0x4f, 0x73}};
+
+// An OLE object, registered for this process only, that will not be active
+// in place: its DoVerb fails or succeeds without activating. It is its own
+// class factory and counts the references the box takes, and keeps the
+// client site it is given, as a control does.
+class InactiveObject final : public IClassFactory, public IOleObject {
+ public:
+  InactiveObject(const CLSID& classId, HRESULT verbResult) : classId_(classId), verbResult_(verbResult) {}
+
+  const CLSID& classId() const { return classId_; }
+  LONG references() const { return references_; }
+  bool holdsSite() const { return site_ != nullptr; }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (iid == IID_IUnknown || iid == IID_IOleObject) {
+      *object = static_cast<IOleObject*>(this);
+    } else if (iid == IID_IClassFactory) {
+      *object = static_cast<IClassFactory*>(this);
+    } else {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++references_); }
+  ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--references_); }
+
+  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
+    if (outer) return CLASS_E_NOAGGREGATION;
+    return QueryInterface(iid, object);
+  }
+  HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+
+  HRESULT STDMETHODCALLTYPE SetClientSite(IOleClientSite* site) override {
+    if (site) site->AddRef();
+    if (site_) site_->Release();
+    site_ = site;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetClientSite(IOleClientSite** site) override {
+    *site = site_;
+    if (site_) site_->AddRef();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DoVerb(LONG, LPMSG, IOleClientSite*, LONG, HWND, LPCRECT) override {
+    return verbResult_;
+  }
+  HRESULT STDMETHODCALLTYPE Close(DWORD) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE SetHostNames(LPCOLESTR, LPCOLESTR) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE SetMoniker(DWORD, IMoniker*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE InitFromData(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetClipboardData(DWORD, IDataObject**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumVerbs(IEnumOLEVERB**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Update() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE IsUpToDate() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE GetUserClassID(CLSID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetUserType(DWORD, LPOLESTR*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetExtent(DWORD, SIZEL*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetExtent(DWORD, SIZEL*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Advise(IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Unadvise(DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetMiscStatus(DWORD, DWORD*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetColorScheme(LOGPALETTE*) override { return E_NOTIMPL; }
+
+ private:
+  const CLSID& classId_;
+  HRESULT verbResult_;
+  LONG references_ = 0;
+  IOleClientSite* site_ = nullptr;
+};
+
+const CLSID kRefusingClass = {
+    0x5e1c0d3b, 0x7f42, 0x4b8e, {0x9a, 0x31, 0x6d, 0x2c, 0x88, 0x10, 0x4f, 0x73}};
+const CLSID kSilentlyInactiveClass = {
+    0x5e1c0d3c, 0x7f42, 0x4b8e, {0x9a, 0x31, 0x6d, 0x2c, 0x88, 0x10, 0x4f, 0x73}};
+InactiveObject g_refusing(kRefusingClass, E_FAIL);
+InactiveObject g_silentlyInactive(kSilentlyInactiveClass, S_OK);
+
+struct Missing {
+  const char* name;
+  const CLSID* classId;
+  InactiveObject* object;  // registered for the test, or nullptr for a system class
+};
+
+const Missing kMissingControls[] = {
+    {"not registered", &kUnregisteredClass, nullptr},
+    {"not an OLE control", &CLSID_ShellLink, nullptr},
+    {"refuses activation", &kRefusingClass, &g_refusing},
+    {"never activates", &kSilentlyInactiveClass, &g_silentlyInactive},
+};
+
+// One test for every kind of missing control: the handler is the machine's,
+// and only one process at a time may replace it.
+TEST_F(WebBrowserTest, WithoutAControlNavigateOpensTheDefaultBrowser) {
+  RecordingBrowserHandler handler;
+  ASSERT_TRUE(handler.installed());
+  for (const Missing& missing : kMissingControls) {
+    SCOPED_TRACE(missing.name);
+    DWORD registration = 0;
+    if (missing.object) {
+      ASSERT_EQ(CoRegisterClassObject(missing.object->classId(),
+                                      static_cast<IClassFactory*>(missing.object),
+                                      CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &registration),
+                S_OK);
+    }
+    forms::SetWebBrowserClassForTests(missing.classId);
+    ParentWindow parent;
+    forms::WebBrowserBox* box =
+        forms::WebBrowserBox::Create(parent.get(), -504, -1144, 1912, 10000);
+    forms::SetWebBrowserClassForTests(nullptr);
+    if (missing.object) CoRevokeClassObject(registration);
+    ASSERT_NE(box, nullptr) << "the host window exists even without a control";
+    EXPECT_FALSE(box->HasControl());
+    EXPECT_FALSE(box->IsInPlaceActive());
+    EXPECT_EQ(box->Browser(), nullptr);
+    EXPECT_EQ(box->ControlWindow(), nullptr);
+    EXPECT_EQ(PlaceInParent(box->Window()), Expected(-504, -1144, 1912, 10000));
+    if (missing.object) {
+      EXPECT_FALSE(missing.object->holdsSite()) << "the object still holds the box's site";
+      EXPECT_EQ(missing.object->references(), 0) << "the box kept the object it could not use";
+    }
+
+    // Port 1 on 127.0.0.1: nothing is contacted should a real browser start.
+    const std::string address = "http://127.0.0.1:1/pifu/tubiao/x.exe";
+    handler.Forget();
+    box->Navigate(address.c_str());
+    EXPECT_EQ(handler.WaitForAddress(), address);
+  }
+}
+
+}  // namespace
