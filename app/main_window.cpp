@@ -1,11 +1,40 @@
-// The main window: its form and its created handler.
+// The main window: a skinned window with help, minimise and close buttons,
+// the community notice in its status bar and one tab, the catalogue.
 #include "app/main_window.h"
 
+#include "app/catalogue_page.h"
+#include "app/settings.h"
 #include "assets/embedded_assets.h"
+#include "forms/shell.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/text_conversion.h"
 
 namespace {
 
-void OnMainWindowCreated(forms::Form&) {}
+void OnMainMenuClicked() { forms::ShowMessage(Utf8ToAnsi("菜单按钮被点击").c_str()); }
+
+void OnHelpClicked() { forms::OpenAddress(settings::kHelpPageAddress); }
+
+void OnMainWindowCreated(forms::Form& form) {
+  const HWND window = form.Window();
+  // Banner, status bar and minimum size keep their defaults; the frame is
+  // not sizable.
+  Skin().AttachWindow(window, std::nullopt, std::nullopt, /*minimizeBox=*/true,
+                      /*maximizeBox=*/false, /*helpButton=*/true, /*mainMenuButton=*/false,
+                      /*sizable=*/false, std::nullopt, std::nullopt);
+  Skin().SkinChildControls();
+  Skin().SetMainMenuClickHandler(window, OnMainMenuClicked);
+  Skin().SetHelpClickHandler(window, OnHelpClicked);
+  Skin().SetStatusText(window, Utf8ToAnsi(settings::kCommunityNotice).c_str());
+
+  forms::Form& page = forms::LoadForm(CataloguePageForm());
+  const std::string caption = Utf8ToAnsi(kCatalogueTabCaption);
+  Skin().AddTab(window, caption.c_str(), assets::kCatalogueTabIcon.data,
+                assets::kCatalogueTabIcon.size, page.Window(), std::nullopt);
+  Skin().SelectTab(window, caption.c_str());
+  Skin().SetBackgroundImageFromBytes(assets::kBackgroundPicture.data,
+                                     assets::kBackgroundPicture.size);
+}
 
 }  // namespace
 

@@ -9,4 +9,7 @@ inline constexpr int kMainWindowTop = 50;
 inline constexpr int kMainWindowWidth = 623;
 inline constexpr int kMainWindowHeight = 462;
 
+// The caption of the catalogue tab (UTF-8).
+inline constexpr char kCatalogueTabCaption[] = "击杀图标";
+
 forms::FormDescription MainWindowForm();

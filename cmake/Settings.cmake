@@ -20,5 +20,5 @@ escape_for_cxx_literal(CATALOGUE_BASE_ADDRESS_ESCAPED "${CATALOGUE_BASE_ADDRESS}
 escape_for_cxx_literal(HELP_PAGE_ADDRESS_ESCAPED "${HELP_PAGE_ADDRESS}")
 escape_for_cxx_literal(COMMUNITY_NOTICE_ESCAPED "${COMMUNITY_NOTICE}")
 
-configure_file(${CMAKE_CURRENT_LIST_DIR}/settings.h.in
-               ${CMAKE_BINARY_DIR}/generated/settings.h @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/app/settings.h.in
+               ${PROJECT_BINARY_DIR}/generated/app/settings.h @ONLY)

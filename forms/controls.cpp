@@ -139,12 +139,15 @@ void PaintLink(HWND window) {
   HDC dc = BeginPaint(window, &paint);
   RECT r;
   GetClientRect(window, &r);
-  char text[256] = {};
-  GetWindowTextA(window, text, sizeof text);
+  // The ANSI text functions would read the bytes in the code page of the
+  // font's character set (GB2312 for the links), not in the system code
+  // page the text was given in; the window keeps it as UTF-16 already.
+  wchar_t text[256] = {};
+  GetWindowTextW(window, text, 256);
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, kLinkColor);
-  DrawTextA(dc, text, -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS);
+  DrawTextW(dc, text, -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS);
   SelectObject(dc, old);
   EndPaint(window, &paint);
 }

@@ -88,7 +88,7 @@ forms::Control* Form::Control(const std::string& name) const {
   return nullptr;
 }
 
-HFONT Form::FontFor(const FontDescription& wanted) {
+HFONT Form::FontFor(const FontDescription& wanted, bool underline) {
   const FontDescription& font = wanted.face.empty() ? defaultFont_ : wanted;
   if (font.face.empty()) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   LOGFONTA description = {};
@@ -96,6 +96,7 @@ HFONT Form::FontFor(const FontDescription& wanted) {
   description.lfWeight = font.weight;
   description.lfCharSet = font.charset;
   description.lfQuality = DEFAULT_QUALITY;
+  description.lfUnderline = underline ? TRUE : FALSE;
   lstrcpynA(description.lfFaceName, font.face.c_str(), LF_FACESIZE);
   HFONT made = CreateFontIndirectA(&description);
   fonts_.push_back(made);
@@ -108,7 +109,9 @@ void Form::CreateControls(const FormDescription& description) {
   for (const ControlDescription& d : description.controls) {
     controls_.push_back(std::make_unique<forms::Control>(*this, d));
     const forms::Control* parent = d.parent.empty() ? nullptr : Control(d.parent);
-    controls_.back()->Create(parent ? parent->Window() : window_, FontFor(d.font));
+    // Hyperlink labels underline their font, as links do.
+    const bool underline = d.kind == ControlKind::kHyperlinkLabel;
+    controls_.back()->Create(parent ? parent->Window() : window_, FontFor(d.font, underline));
   }
 }
 
@@ -134,8 +137,8 @@ Form& LoadForm(const FormDescription& description) {
   Form& form = *g_forms.back();
   if (!g_startForm) g_startForm = &form;
 
-  CreateWindowExA(0, kFormClassName, description.caption.c_str(),
-                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+  const DWORD style = (description.framed ? WS_OVERLAPPEDWINDOW : WS_POPUP) | WS_CLIPCHILDREN;
+  CreateWindowExA(0, kFormClassName, description.caption.c_str(), style,
                   description.left, description.top, description.width, description.height,
                   nullptr, nullptr, GetModuleHandleA(nullptr), &form);
   if (form.Window() && description.icon) SetFormIcon(form.Window(), *description.icon);

@@ -22,6 +22,7 @@ struct FormDescription {
   int top = 0;
   int width = 0;   // outer size, frame included
   int height = 0;
+  bool framed = true;  // the system's caption and sizing frame; false: a bare popup (a page)
   const EmbeddedFile* icon = nullptr;  // an ICO file, shown in the caption and task bar
   FontDescription font;                // the font of controls that name none
   std::vector<ControlDescription> controls;  // parents before their children
@@ -50,7 +51,7 @@ class Form {
   friend Form& LoadForm(const FormDescription& description);
   friend LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
   void CreateControls(const FormDescription& description);
-  HFONT FontFor(const FontDescription& font);
+  HFONT FontFor(const FontDescription& font, bool underline);
 
   HWND window_ = nullptr;
   std::vector<std::unique_ptr<forms::Control>> controls_;

@@ -2,12 +2,13 @@
 // site, the in-place site and the in-place frame.
 #include "forms/web_browser.h"
 
-#include <ole2.h>
 #include <exdisp.h>
+#include <ole2.h>
 #include <oleidl.h>
-#include <shellapi.h>
 
 #include <string>
+
+#include "forms/shell.h"
 
 namespace forms {
 
@@ -52,7 +53,9 @@ class BrowserSite final : public IOleClientSite, public IOleInPlaceSite, public 
     AddRef();
     return S_OK;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
+  ULONG STDMETHODCALLTYPE AddRef() override {
+    return static_cast<ULONG>(InterlockedIncrement(&refs_));
+  }
   ULONG STDMETHODCALLTYPE Release() override {
     const LONG refs = InterlockedDecrement(&refs_);
     if (refs == 0) delete this;
@@ -89,8 +92,9 @@ class BrowserSite final : public IOleClientSite, public IOleInPlaceSite, public 
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE OnUIActivate() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document,
-                                             LPRECT position, LPRECT clip,
+  HRESULT STDMETHODCALLTYPE GetWindowContext(IOleInPlaceFrame** frame,
+                                             IOleInPlaceUIWindow** document, LPRECT position,
+                                             LPRECT clip,
                                              LPOLEINPLACEFRAMEINFO frameInfo) override {
     if (!frame || !document || !position || !clip || !frameInfo) return E_POINTER;
     *document = nullptr;  // the frame is the document window too
@@ -171,7 +175,8 @@ LRESULT CALLBACK WebBrowserBox::HostProc(HWND window, UINT message, WPARAM wPara
     case WM_NCCREATE:
       // The box is made with its window, so whatever CreateWindowEx does,
       // WM_NCDESTROY frees exactly what was made here.
-      SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new WebBrowserBox(window)));
+      SetWindowLongPtrA(window, GWLP_USERDATA,
+                        reinterpret_cast<LONG_PTR>(new WebBrowserBox(window)));
       break;
     case WM_SIZE: {
       auto* box = reinterpret_cast<WebBrowserBox*>(GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -200,9 +205,9 @@ LRESULT CALLBACK WebBrowserBox::HostProc(HWND window, UINT message, WPARAM wPara
 
 WebBrowserBox* WebBrowserBox::Create(HWND parent, int x, int y, int width, int height) {
   RegisterHostClass(HostProc);
-  const HWND host = CreateWindowExA(0, kHostClassName, "",
-                                    WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, x, y,
-                                    width, height, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+  const HWND host = CreateWindowExA(
+      0, kHostClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, x, y, width,
+      height, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
   if (!host) return nullptr;
   auto* box = reinterpret_cast<WebBrowserBox*>(GetWindowLongPtrA(host, GWLP_USERDATA));
   box->Embed();
@@ -275,7 +280,7 @@ HWND WebBrowserBox::ControlWindow() const {
 void WebBrowserBox::Navigate(const char* address) {
   if (!address) return;
   if (!browser_) {
-    OpenInDefaultBrowser(address);
+    OpenAddress(address);
     return;
   }
   const int length = MultiByteToWideChar(CP_ACP, 0, address, -1, nullptr, 0);
@@ -288,17 +293,13 @@ void WebBrowserBox::Navigate(const char* address) {
   VariantInit(&none);
   const HRESULT result = browser_->Navigate(url, &none, &none, &none, &none);
   SysFreeString(url);
-  if (FAILED(result)) OpenInDefaultBrowser(address);
+  if (FAILED(result)) OpenAddress(address);
 }
 
 void WebBrowserBox::SetBounds(int x, int y, int width, int height) {
   // WM_SIZE fits the control when the size changes; its rectangles are
   // relative to the host, so a move alone leaves them as they are.
   MoveWindow(host_, x, y, width, height, TRUE);
-}
-
-void WebBrowserBox::OpenInDefaultBrowser(const char* address) const {
-  ShellExecuteA(host_, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void SetWebBrowserClassForTests(const CLSID* classId) { g_classForTests = classId; }

@@ -62,7 +62,6 @@ class WebBrowserBox {
   void Embed();
   void ReleaseControl();
   void FitControl();
-  void OpenInDefaultBrowser(const char* address) const;
 
   HWND host_;
   BrowserSite* site_ = nullptr;
