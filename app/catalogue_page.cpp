@@ -149,7 +149,9 @@ forms::FormDescription CataloguePageForm() {
   form.top = kPageTop;
   form.width = kPageWidth;
   form.height = kPageHeight;
-  form.framed = false;  // it becomes the page of a tab
+  // It becomes the page of a tab: no frame, and not shown on its own.
+  form.framed = false;
+  form.visible = false;
   form.font.face = Utf8ToAnsi("宋体");
   form.font.height = kLinkFontHeight;
   form.font.charset = kGb2312Charset;

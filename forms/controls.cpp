@@ -248,7 +248,8 @@ RECT Control::Bounds() const {
 }
 
 void Control::Move(const RECT& r) {
-  if (browser_) {
+  // The box goes with its host window: use it only while that lives.
+  if (browser_ && IsWindow(window_)) {
     browser_->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
   } else {
     MoveWindow(window_, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
@@ -280,7 +281,7 @@ void Control::SetHeight(int height) {
 }
 
 void Control::SetAddress(const char* address) {
-  if (browser_) browser_->Navigate(address);
+  if (browser_ && IsWindow(window_)) browser_->Navigate(address);
 }
 
 }  // namespace forms

@@ -144,7 +144,7 @@ Form& LoadForm(const FormDescription& description) {
   if (form.Window() && description.icon) SetFormIcon(form.Window(), *description.icon);
   if (form.Window()) form.CreateControls(description);
   if (description.created) description.created(form);
-  if (form.Window()) {
+  if (form.Window() && description.visible) {
     ShowWindow(form.Window(), SW_SHOW);
     UpdateWindow(form.Window());
   }

@@ -22,7 +22,8 @@ struct FormDescription {
   int top = 0;
   int width = 0;   // outer size, frame included
   int height = 0;
-  bool framed = true;  // the system's caption and sizing frame; false: a bare popup (a page)
+  bool framed = true;   // the system's caption and sizing frame; false: a bare popup (a page)
+  bool visible = true;  // shown once loaded; a page that another window adopts stays hidden
   const EmbeddedFile* icon = nullptr;  // an ICO file, shown in the caption and task bar
   FontDescription font;                // the font of controls that name none
   std::vector<ControlDescription> controls;  // parents before their children
@@ -60,7 +61,7 @@ class Form {
 };
 
 // Creates the form's window with no parent, runs its created handler and
-// shows it. The first form loaded is the start form: the message loop runs
+// shows it (unless the description says it is not visible). The first form loaded is the start form: the message loop runs
 // until it is closed.
 Form& LoadForm(const FormDescription& description);
 

@@ -244,6 +244,8 @@ void WebBrowserBox::ReleaseControl() {
     browser_ = nullptr;
   }
   if (inPlace_) {
+    // Wine's InPlaceDeactivate does nothing; there the control only goes
+    // with Close and SetClientSite(nullptr) below.
     inPlace_->InPlaceDeactivate();
     inPlace_->Release();
     inPlace_ = nullptr;

@@ -37,8 +37,9 @@ class WebBrowserBox {
   WebBrowserBox& operator=(const WebBrowserBox&) = delete;
 
   HWND Window() const { return host_; }
-  // Whether the control exists and is active in the host.
+  // Whether the control was made and activated in the host.
   bool HasControl() const { return browser_ != nullptr; }
+  // Whether the control is in-place active now.
   bool IsInPlaceActive() const;
   // The control's own window (a child of the host), or nullptr.
   HWND ControlWindow() const;

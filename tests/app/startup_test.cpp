@@ -69,6 +69,8 @@ BOOL CALLBACK TakeVisibleWindowOfProcess(HWND window, LPARAM data) {
   DWORD owner = 0;
   GetWindowThreadProcessId(window, &owner);
   if (owner != search->processId || !IsWindowVisible(window)) return TRUE;
+  // Only the main window: it is attached, so its caption is gone.
+  if (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) return TRUE;
   search->found = window;
   return FALSE;
 }

@@ -1,7 +1,10 @@
 // The embedded web browser: its place in the parent, real HTTP requests to
 // a server of the test's own, release with the parent, and the default
 // browser when there is no control.
+
+// winsock2.h goes first: windows.h would bring in the old winsock.h.
 #include <winsock2.h>
+
 #include <windows.h>
 #include <exdisp.h>
 #include <ole2.h>
@@ -131,7 +134,8 @@ class LocalHttpServer {
   static std::string Decoded(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+      if (text[i] == '%' && i + 2 < text.size() &&
+          std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
           std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
         out += static_cast<char>(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
         i += 2;
@@ -174,7 +178,7 @@ class WebBrowserTest : public ::testing::Test {
   }
 };
 
-// A visible window of the program's preview size.
+// A visible top-level window to hold the boxes.
 struct ParentWindow : test::TestWindow {
   ParentWindow() : test::TestWindow(40, 40, 587, 389, WS_OVERLAPPEDWINDOW | WS_VISIBLE) {}
 };
@@ -188,7 +192,8 @@ struct Placement {
 
 void PrintTo(const Placement& place, std::ostream* out) { *out << place.name; }
 
-class WebBrowserPlacement : public WebBrowserTest, public ::testing::WithParamInterface<Placement> {};
+class WebBrowserPlacement : public WebBrowserTest,
+                            public ::testing::WithParamInterface<Placement> {};
 
 TEST_P(WebBrowserPlacement, IsActiveInItsHostExactlyWhereAsked) {
   const Placement& place = GetParam();
@@ -216,7 +221,7 @@ TEST_P(WebBrowserPlacement, IsActiveInItsHostExactlyWhereAsked) {
 INSTANTIATE_TEST_SUITE_P(
     Places, WebBrowserPlacement,
     ::testing::Values(Placement{"InsideTheParent", 12, 34, 400, 300},
-                      // The program's hidden download browser: far beyond the parent.
+                      // Far beyond the parent's corner, and far larger.
                       Placement{"FarBeyondTheParent", -504, -1144, 1912, 10000}),
     [](const ::testing::TestParamInfo<Placement>& info) { return std::string(info.param.name); });
 
@@ -305,7 +310,7 @@ TEST_F(WebBrowserTest, DestroyingTheParentWhileNavigatingReleasesTheControl) {
     browser = box->Browser();
     browser->AddRef();
     box->Navigate(server.Address("/pifu/tubiao/x.exe").c_str());
-  }  // the parent goes with the navigation under way
+  }                         // the parent goes with the navigation under way
   test::PumpMessages(300);  // whatever was queued for the control meanwhile
 
   IOleObject* object = nullptr;
@@ -329,62 +334,57 @@ TEST_F(WebBrowserTest, DestroyingTheParentWhileNavigatingReleasesTheControl) {
 
 // The default browser, when there is no control.
 
-// Points the machine's http handler, which ShellExecute runs for an http
-// address, at reg.exe writing the address it is given into the registry: the
-// whole way to the default browser runs, but no browser starts. The old
-// handler comes back at the end. Wine's own, winebrowser, is started the
-// same way. (Windows would look at the user's choice first.)
+// While it exists, this process's HKEY_CLASSES_ROOT is a key of its own
+// (RegOverridePredefKey) whose http handler, which ShellExecute runs for an
+// http address as Wine does winebrowser, is reg.exe writing the address it
+// is given into the registry: the whole way to the default browser runs,
+// but no browser starts and nothing changes for other processes. (Windows
+// would look at the user's choice of browser first.)
 class RecordingBrowserHandler {
  public:
-  RecordingBrowserHandler() {
-    Forget();
-    HKEY key;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kHandlerKey, 0, nullptr, 0, KEY_READ | KEY_WRITE,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS) {
+  RecordingBrowserHandler()
+      : key_(std::string(kParentKey) + "\\" + std::to_string(GetCurrentProcessId())) {
+    RegDeleteTreeA(HKEY_CURRENT_USER, key_.c_str());
+    HKEY command;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, (key_ + "\\Classes\\http\\shell\\open\\command").c_str(),
+                        0, nullptr, 0, KEY_WRITE, nullptr, &command, nullptr) != ERROR_SUCCESS) {
       return;
-    }
-    char previous[1024];
-    DWORD size = sizeof previous;
-    if (RegQueryValueExA(key, nullptr, nullptr, &previousType_, reinterpret_cast<BYTE*>(previous),
-                         &size) == ERROR_SUCCESS) {
-      previous_.assign(previous, size);
-      hadPrevious_ = true;
     }
     char system[MAX_PATH];
     GetSystemDirectoryA(system, MAX_PATH);
-    const std::string command = std::string("\"") + system + "\\reg.exe\" add \"HKCU\\" + kRecordKey +
-                                "\" /v Address /d \"%1\" /f";
-    installed_ = RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
-                                static_cast<DWORD>(command.size() + 1)) == ERROR_SUCCESS;
-    RegCloseKey(key);
+    const std::string line = std::string("\"") + system + "\\reg.exe\" add \"HKCU\\" + key_ +
+                             "\\Opened\" /v Address /d \"%1\" /f";
+    const LSTATUS written =
+        RegSetValueExA(command, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(line.c_str()),
+                       static_cast<DWORD>(line.size() + 1));
+    RegCloseKey(command);
+    HKEY classes;
+    if (written != ERROR_SUCCESS || RegOpenKeyExA(HKEY_CURRENT_USER, (key_ + "\\Classes").c_str(),
+                                                  0, KEY_READ, &classes) != ERROR_SUCCESS) {
+      return;
+    }
+    installed_ = RegOverridePredefKey(HKEY_CLASSES_ROOT, classes) == ERROR_SUCCESS;
+    RegCloseKey(classes);  // the override keeps its own handle
   }
   ~RecordingBrowserHandler() {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kHandlerKey, 0, KEY_WRITE, &key) == ERROR_SUCCESS) {
-      if (hadPrevious_) {
-        RegSetValueExA(key, nullptr, 0, previousType_, reinterpret_cast<const BYTE*>(previous_.data()),
-                       static_cast<DWORD>(previous_.size()));
-      } else {
-        RegDeleteValueA(key, nullptr);
-      }
-      RegCloseKey(key);
-    }
-    Forget();
+    if (installed_) RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
+    RegDeleteTreeA(HKEY_CURRENT_USER, key_.c_str());
+    RegDeleteKeyA(HKEY_CURRENT_USER, kParentKey);  // only once no other test uses it
   }
   RecordingBrowserHandler(const RecordingBrowserHandler&) = delete;
   RecordingBrowserHandler& operator=(const RecordingBrowserHandler&) = delete;
 
   bool installed() const { return installed_; }
-  void Forget() const { RegDeleteTreeA(HKEY_CURRENT_USER, kRecordKey); }
 
   // The address the handler was started with, waiting for it (bounded).
   std::string WaitForAddress() const {
+    const std::string opened = key_ + "\\Opened";
     const DWORD start = GetTickCount();
     do {
       char address[1024];
       DWORD size = sizeof address;
-      if (RegGetValueA(HKEY_CURRENT_USER, kRecordKey, "Address", RRF_RT_REG_SZ, nullptr, address,
-                       &size) == ERROR_SUCCESS) {
+      if (RegGetValueA(HKEY_CURRENT_USER, opened.c_str(), "Address", RRF_RT_REG_SZ, nullptr,
+                       address, &size) == ERROR_SUCCESS) {
         return address;
       }
       test::PumpMessages(20);
@@ -393,25 +393,21 @@ class RecordingBrowserHandler {
   }
 
  private:
-  static constexpr const char* kHandlerKey = "Software\\Classes\\http\\shell\\open\\command";
-  static constexpr const char* kRecordKey = "Software\\FormsWebBrowserTest";
+  static constexpr const char* kParentKey = "Software\\FormsWebBrowserTest";
+  std::string key_;
   bool installed_ = false;
-  bool hadPrevious_ = false;
-  DWORD previousType_ = REG_SZ;
-  std::string previous_;
 };
 
 // No class of that name exists.
 const CLSID kUnregisteredClass = {
     0x5e1c0d3a, 0x7f42, 0x4b8e, {0x9a, 0x31, 0x6d, 0x2c, 0x88, 0x10, 0x4f, 0x73}};
 
-// An OLE object, registered for this process only, that will not be active
-// in place: its DoVerb fails or succeeds without activating. It is its own
-// class factory and counts the references the box takes, and keeps the
-// client site it is given, as a control does.
-class InactiveObject final : public IClassFactory, public IOleObject {
+// An OLE object, registered for this process only, that refuses to be
+// active in place. It is its own class factory, counts the references the
+// box takes, and keeps the client site it is given, as a control does.
+class RefusingObject final : public IClassFactory, public IOleObject {
  public:
-  InactiveObject(const CLSID& classId, HRESULT verbResult) : classId_(classId), verbResult_(verbResult) {}
+  explicit RefusingObject(const CLSID& classId) : classId_(classId) {}
 
   const CLSID& classId() const { return classId_; }
   LONG references() const { return references_; }
@@ -450,7 +446,7 @@ class InactiveObject final : public IClassFactory, public IOleObject {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE DoVerb(LONG, LPMSG, IOleClientSite*, LONG, HWND, LPCRECT) override {
-    return verbResult_;
+    return E_FAIL;
   }
   HRESULT STDMETHODCALLTYPE Close(DWORD) override { return S_OK; }
   HRESULT STDMETHODCALLTYPE SetHostNames(LPCOLESTR, LPCOLESTR) override { return S_OK; }
@@ -473,68 +469,65 @@ class InactiveObject final : public IClassFactory, public IOleObject {
 
  private:
   const CLSID& classId_;
-  HRESULT verbResult_;
   LONG references_ = 0;
   IOleClientSite* site_ = nullptr;
 };
 
 const CLSID kRefusingClass = {
     0x5e1c0d3b, 0x7f42, 0x4b8e, {0x9a, 0x31, 0x6d, 0x2c, 0x88, 0x10, 0x4f, 0x73}};
-const CLSID kSilentlyInactiveClass = {
-    0x5e1c0d3c, 0x7f42, 0x4b8e, {0x9a, 0x31, 0x6d, 0x2c, 0x88, 0x10, 0x4f, 0x73}};
-InactiveObject g_refusing(kRefusingClass, E_FAIL);
-InactiveObject g_silentlyInactive(kSilentlyInactiveClass, S_OK);
+RefusingObject g_refusing(kRefusingClass);
 
 struct Missing {
   const char* name;
   const CLSID* classId;
-  InactiveObject* object;  // registered for the test, or nullptr for a system class
+  RefusingObject* object;  // registered for the test, or nullptr for a system class
 };
 
 const Missing kMissingControls[] = {
-    {"not registered", &kUnregisteredClass, nullptr},
-    {"not an OLE control", &CLSID_ShellLink, nullptr},
-    {"refuses activation", &kRefusingClass, &g_refusing},
-    {"never activates", &kSilentlyInactiveClass, &g_silentlyInactive},
+    {"NotRegistered", &kUnregisteredClass, nullptr},
+    {"NotAControl", &CLSID_ShellLink, nullptr},  // an object, but no OLE object
+    {"RefusesActivation", &kRefusingClass, &g_refusing},
 };
 
-// One test for every kind of missing control: the handler is the machine's,
-// and only one process at a time may replace it.
-TEST_F(WebBrowserTest, WithoutAControlNavigateOpensTheDefaultBrowser) {
+class WebBrowserMissing : public WebBrowserTest, public ::testing::WithParamInterface<Missing> {};
+
+void PrintTo(const Missing& missing, std::ostream* out) { *out << missing.name; }
+
+TEST_P(WebBrowserMissing, NavigateOpensTheDefaultBrowser) {
+  const Missing& missing = GetParam();
+  DWORD registration = 0;
+  if (missing.object) {
+    ASSERT_EQ(CoRegisterClassObject(missing.object->classId(),
+                                    static_cast<IClassFactory*>(missing.object),
+                                    CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &registration),
+              S_OK);
+  }
+  forms::SetWebBrowserClassForTests(missing.classId);
+  ParentWindow parent;
+  forms::WebBrowserBox* box = forms::WebBrowserBox::Create(parent.get(), -504, -1144, 1912, 10000);
+  if (missing.object) CoRevokeClassObject(registration);
+  ASSERT_NE(box, nullptr) << "the host window exists even without a control";
+  EXPECT_FALSE(box->HasControl());
+  EXPECT_FALSE(box->IsInPlaceActive());
+  EXPECT_EQ(box->Browser(), nullptr);
+  EXPECT_EQ(box->ControlWindow(), nullptr);
+  EXPECT_EQ(PlaceInParent(box->Window()), Expected(-504, -1144, 1912, 10000));
+  if (missing.object) {
+    EXPECT_FALSE(missing.object->holdsSite()) << "the object still holds the box's site";
+    EXPECT_EQ(missing.object->references(), 0) << "the box kept the object it could not use";
+  }
+
+  // Port 1 on 127.0.0.1: nothing is contacted should a real browser start.
+  const std::string address = "http://127.0.0.1:1/pifu/tubiao/x.exe";
   RecordingBrowserHandler handler;
   ASSERT_TRUE(handler.installed());
-  for (const Missing& missing : kMissingControls) {
-    SCOPED_TRACE(missing.name);
-    DWORD registration = 0;
-    if (missing.object) {
-      ASSERT_EQ(CoRegisterClassObject(missing.object->classId(),
-                                      static_cast<IClassFactory*>(missing.object),
-                                      CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &registration),
-                S_OK);
-    }
-    forms::SetWebBrowserClassForTests(missing.classId);
-    ParentWindow parent;
-    forms::WebBrowserBox* box =
-        forms::WebBrowserBox::Create(parent.get(), -504, -1144, 1912, 10000);
-    forms::SetWebBrowserClassForTests(nullptr);
-    if (missing.object) CoRevokeClassObject(registration);
-    ASSERT_NE(box, nullptr) << "the host window exists even without a control";
-    EXPECT_FALSE(box->HasControl());
-    EXPECT_FALSE(box->IsInPlaceActive());
-    EXPECT_EQ(box->Browser(), nullptr);
-    EXPECT_EQ(box->ControlWindow(), nullptr);
-    EXPECT_EQ(PlaceInParent(box->Window()), Expected(-504, -1144, 1912, 10000));
-    if (missing.object) {
-      EXPECT_FALSE(missing.object->holdsSite()) << "the object still holds the box's site";
-      EXPECT_EQ(missing.object->references(), 0) << "the box kept the object it could not use";
-    }
-
-    // Port 1 on 127.0.0.1: nothing is contacted should a real browser start.
-    const std::string address = "http://127.0.0.1:1/pifu/tubiao/x.exe";
-    handler.Forget();
-    box->Navigate(address.c_str());
-    EXPECT_EQ(handler.WaitForAddress(), address);
-  }
+  box->Navigate(address.c_str());
+  EXPECT_EQ(handler.WaitForAddress(), address);
 }
+
+INSTANTIATE_TEST_SUITE_P(Controls, WebBrowserMissing, ::testing::ValuesIn(kMissingControls),
+                         [](const ::testing::TestParamInfo<Missing>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -1,32 +1,508 @@
+// The mouse in the banner and status bar of real attached windows: hover
+// and press feedback, clicks on caption buttons and tabs, dragging and
+// double-click maximising, driven by sent mouse messages.
 #include <gtest/gtest.h>
-#include <cstdio>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
 #include "skin/core/skin_manager.h"
+#include "skin/core/skin_objects.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
+#include "skin/frame/sprite_cells.h"
+#include "tests/frame/frame_test_support.h"
 #include "tests/support/attached_window.h"
 #include "tests/support/test_windows.h"
+
 namespace {
-TEST(Probe, Client) {
-  test::AttachedWindow w;
-  ASSERT_TRUE(w.Attach());
-  RECT wr, cr; GetWindowRect(w.get(), &wr); GetClientRect(w.get(), &cr);
-  POINT o = {0, 0}; ClientToScreen(w.get(), &o);
-  printf("window %ld %ld %ld %ld client %ld %ld origin %ld %ld\n", wr.left, wr.top, wr.right, wr.bottom, cr.right, cr.bottom, o.x, o.y);
-  POINT cur; GetCursorPos(&cur); printf("cursor %ld %ld\n", cur.x, cur.y);
-  test::SendMouse(w.get(), WM_MOUSEMOVE, 300, 40);
-  TRACKMOUSEEVENT q = {}; q.cbSize = sizeof q; q.dwFlags = TME_QUERY; TrackMouseEvent(&q);
-  printf("query flags %lx hwnd %p mine %p track %ld\n", q.dwFlags, (void*)q.hwndTrack, (void*)w.get(), (long)ReadProp(w.get(), prop::kTrackingLeave));
-  test::PumpMessages(300);
-  printf("leaves %d track %ld\n", w.CountOf(WM_MOUSELEAVE), (long)ReadProp(w.get(), prop::kTrackingLeave));
-  q.dwFlags = TME_QUERY; TrackMouseEvent(&q);
-  printf("query flags %lx hwnd %p\n", q.dwFlags, (void*)q.hwndTrack);
-  test::AttachedWindow p(100, 100, 623, 462, WS_POPUP | WS_VISIBLE | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
-  ASSERT_TRUE(p.Attach(std::nullopt, std::nullopt, true, true));
-  test::PumpMessages(100);
-  test::SendMouse(p.get(), WM_MOUSEMOVE, 300, 40);
-  q.dwFlags = TME_QUERY; TrackMouseEvent(&q);
-  printf("popup query flags %lx hwnd %p mine %p\n", q.dwFlags, (void*)q.hwndTrack, (void*)p.get());
-  test::PumpMessages(600);
-  printf("popup leaves %d\n", p.CountOf(WM_MOUSELEAVE));
+
+using test::AttachedWindow;
+using test::SendMouse;
+
+// Close 1, maximise 2, restore 3 (hidden), minimise 4, main menu 5, help 6,
+// status text 7; the window is 623 x 462 with banner 80 and status bar 26.
+bool AttachWithEveryButton(AttachedWindow& window) {
+  return window.Attach(std::nullopt, std::nullopt, true, true, true, true);
 }
+
+WindowRecord& RecordOf(HWND window) { return *FindRecord(window); }
+
+std::int32_t PositionOfButton(HWND window, std::int32_t id) {
+  const WindowRecord& record = RecordOf(window);
+  for (std::int32_t position = 1; position <= record.nItemCount; ++position) {
+    const SkinItem& item = record.Item(position);
+    if (item.nType == kCaptionButtonItem && item.nId == id) return position;
+  }
+  return -1;
 }
+
+POINT CentreOf(const SkinItem& item) {
+  return {item.rcItem->left + item.nWidth / 2, item.rcItem->top + item.nHeight / 2};
+}
+
+POINT CentreOfButton(HWND window, std::int32_t id) {
+  return CentreOf(RecordOf(window).Item(PositionOfButton(window, id)));
+}
+
+LRESULT SendMouseAt(HWND window, UINT message, POINT point) {
+  return SendMouse(window, message, point.x, point.y);
+}
+
+void Click(HWND window, POINT point) {
+  SendMouseAt(window, WM_LBUTTONDOWN, point);
+  SendMouseAt(window, WM_LBUTTONUP, point);
+}
+
+// Posted commands arrive with the next look at the queue.
+std::vector<WPARAM> CommandsAfterPumping(const AttachedWindow& window) {
+  test::PumpMessages(50);
+  return window.SystemCommands();
+}
+
+std::vector<std::int32_t> HotPositions(HWND window) {
+  std::vector<std::int32_t> hot;
+  const WindowRecord& record = RecordOf(window);
+  for (std::int32_t position = 1; position <= record.nItemCount; ++position) {
+    if (record.Item(position).bHot) hot.push_back(position);
+  }
+  return hot;
+}
+
+int SpriteColumnOf(std::int32_t id) {
+  switch (id) {
+    case kCloseButton: return sprite::kCloseButtonX;
+    case kRestoreButton: return 135;
+    case kMaximizeButton: return 108;
+    case kMinimizeButton: return 81;
+    case kMainMenuButton: return 54;
+    default: return 0;
+  }
+}
+
+// The sprite row (normal, hot or pressed) that the cache shows for a caption
+// button: the row closest, over the whole box, to the cell drawn over the
+// back cache.
+int RowShown(HWND window, const SkinItem& button) {
+  const test::Pixels front = test::ReadPixels(ReadPropAs<HDC>(window, prop::kCacheDC),
+                                              button.nLeft, button.nTop, button.nWidth,
+                                              button.nHeight);
+  const test::Pixels back = test::ReadPixels(ReadPropAs<HDC>(window, prop::kBackDC), button.nLeft,
+                                             button.nTop, button.nWidth, button.nHeight);
+  int best = -1;
+  long bestError = 0;
+  for (int row : {sprite::kButtonNormalRow, sprite::kButtonHotRow, sprite::kButtonPressedRow}) {
+    long error = 0;
+    for (int y = 0; y < button.nHeight; ++y) {
+      for (int x = 0; x < button.nWidth; ++x) {
+        const std::uint32_t expected =
+            test::Over(test::SpritePixel(SpriteColumnOf(button.nId) + x, row + y), back.at(x, y));
+        const std::uint32_t actual = front.at(x, y);
+        for (int shift : {16, 8, 0}) {
+          error += std::abs(int((expected >> shift) & 0xFF) - int((actual >> shift) & 0xFF));
+        }
+      }
+    }
+    if (best < 0 || error < bestError) {
+      best = row;
+      bestError = error;
+    }
+  }
+  return best;
+}
+
+int g_helpRuns = 0, g_menuRuns = 0;
+void CountHelp() { ++g_helpRuns; }
+void CountMenu() { ++g_menuRuns; }
+
+int g_tabRuns[3] = {};
+void CountFirstTab() { ++g_tabRuns[0]; }
+void CountSecondTab() { ++g_tabRuns[1]; }
+void CountBareTab() { ++g_tabRuns[2]; }
+
+TEST(BannerMouse, MovingOverAButtonOrTabLightsOnlyIt) {
+  AttachedWindow window;
+  ASSERT_TRUE(AttachWithEveryButton(window));
+  ASSERT_EQ(Skin().AddTab(window.get(), "tab", nullptr, 0, std::nullopt, std::nullopt), 1);
+  const HWND w = window.get();
+  const std::int32_t tab = RecordOf(w).nItemCount;
+
+  struct Case {
+    const char* what;
+    POINT point;
+    std::int32_t hot;  // -1: none
+  };
+  const Case cases[] = {
+      {"close", CentreOfButton(w, kCloseButton), 1},
+      {"maximise", CentreOfButton(w, kMaximizeButton), 2},
+      {"minimise", CentreOfButton(w, kMinimizeButton), 4},
+      {"main menu", CentreOfButton(w, kMainMenuButton), 5},
+      {"help", CentreOfButton(w, kHelpButton), 6},
+      {"tab", {30, 50}, tab},
+      {"the banner between items", {300, 40}, -1},
+      {"the status text", {100, 450}, -1},
+      {"close again", CentreOfButton(w, kCloseButton), 1},
+      {"the page", {300, 200}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LRESULT result = SendMouseAt(w, WM_MOUSEMOVE, c.point);
+    EXPECT_EQ(RecordOf(w).nHotItem, c.hot);
+    EXPECT_EQ(HotPositions(w), c.hot == -1 ? std::vector<std::int32_t>{}
+                                           : std::vector<std::int32_t>{c.hot});
+    if (c.hot != -1 && RecordOf(w).Item(c.hot).nType == kCaptionButtonItem) {
+      EXPECT_EQ(RowShown(w, RecordOf(w).Item(c.hot)), sprite::kButtonHotRow);
+    }
+    EXPECT_EQ(result, 0);
+  }
+  EXPECT_EQ(RowShown(w, RecordOf(w).Item(1)), sprite::kButtonNormalRow) << "close lit no more";
+  // Moves over items are the skin's own; the others go on to the window.
+  EXPECT_EQ(window.CountOf(WM_MOUSEMOVE), 3);
+}
+
+TEST(BannerMouse, APressedButtonHoldsUntilTheReleaseAndClicksOnlyThere) {
+  AttachedWindow window;
+  ASSERT_TRUE(AttachWithEveryButton(window));
+  const HWND w = window.get();
+  WindowRecord& record = RecordOf(w);
+  SkinItem& close = record.Item(1);
+  SkinItem& minimise = record.Item(4);
+
+  SendMouseAt(w, WM_MOUSEMOVE, CentreOf(close));
+  SendMouseAt(w, WM_LBUTTONDOWN, CentreOf(close));
+  EXPECT_EQ(record.nDownItem, 1);
+  EXPECT_EQ(close.bDown, 1);
+  EXPECT_EQ(RowShown(w, close), sprite::kButtonPressedRow);
+
+  // Moving off, over another button and over the empty banner: the hover
+  // does not follow, the close button stays pressed.
+  for (POINT elsewhere : {CentreOf(minimise), POINT{300, 40}}) {
+    SendMouseAt(w, WM_MOUSEMOVE, elsewhere);
+    EXPECT_EQ(record.nHotItem, 1);
+    EXPECT_EQ(minimise.bHot, 0);
+    EXPECT_EQ(close.bDown, 1);
+    EXPECT_EQ(RowShown(w, close), sprite::kButtonPressedRow);
+    EXPECT_EQ(RowShown(w, minimise), sprite::kButtonNormalRow);
+  }
+
+  SendMouseAt(w, WM_MOUSEMOVE, CentreOf(minimise));
+  SendMouseAt(w, WM_LBUTTONUP, CentreOf(minimise));
+  EXPECT_EQ(record.nDownItem, -1);
+  EXPECT_EQ(close.bDown, 0);
+  EXPECT_EQ(close.bHot, 0);
+  EXPECT_EQ(record.nHotItem, 4) << "the hover catches up at the release";
+  EXPECT_EQ(RowShown(w, close), sprite::kButtonNormalRow);
+  EXPECT_EQ(RowShown(w, minimise), sprite::kButtonHotRow);
+  EXPECT_TRUE(CommandsAfterPumping(window).empty());
+}
+
+TEST(BannerMouse, AReleaseAfterLeavingAndComingBackStillClicksThePressedButton) {
+  struct Case {
+    const char* what;
+    POINT release;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"over close", {598, 10}, true},
+      {"over minimise", {537, 10}, false},
+      {"over the empty banner", {300, 40}, false},
+      {"over the page", {300, 200}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AttachedWindow window;
+    ASSERT_TRUE(AttachWithEveryButton(window));
+    const HWND w = window.get();
+    WindowRecord& record = RecordOf(w);
+    ASSERT_EQ(CentreOfButton(w, kCloseButton).x, 598);
+    const POINT close = CentreOfButton(w, kCloseButton);
+
+    SendMouseAt(w, WM_MOUSEMOVE, close);
+    SendMouseAt(w, WM_LBUTTONDOWN, close);
+    SendMessageA(w, WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(record.nDownItem, 1) << "kept over the leave";
+    EXPECT_EQ(record.Item(1).bDown, 0);
+    EXPECT_EQ(record.Item(1).bHot, 0);
+    EXPECT_EQ(record.nHotItem, -1);
+    EXPECT_EQ(RowShown(w, record.Item(1)), sprite::kButtonNormalRow);
+
+    SendMouseAt(w, WM_MOUSEMOVE, close);
+    EXPECT_EQ(record.nHotItem, -1) << "hover frozen while the button is down";
+    SendMouseAt(w, WM_MOUSEMOVE, c.release);
+    SendMouseAt(w, WM_LBUTTONUP, c.release);
+    EXPECT_EQ(record.nDownItem, -1);
+    const std::vector<WPARAM> commands = CommandsAfterPumping(window);
+    if (c.closes) {
+      EXPECT_EQ(commands, std::vector<WPARAM>{SC_CLOSE});
+    } else {
+      EXPECT_TRUE(commands.empty());
+    }
+  }
+}
+
+TEST(BannerMouse, APressOutsideEveryItemLetsGoOfAButtonLeftPressedByALeave) {
+  AttachedWindow window;
+  ASSERT_TRUE(AttachWithEveryButton(window));
+  const HWND w = window.get();
+  const POINT close = CentreOfButton(w, kCloseButton);
+  SendMouseAt(w, WM_LBUTTONDOWN, close);
+  SendMessageA(w, WM_MOUSELEAVE, 0, 0);
+  SendMouse(w, WM_LBUTTONDOWN, 300, 200);  // on the page: no item, no drag
+  EXPECT_EQ(RecordOf(w).nDownItem, -1);
+  SendMouseAt(w, WM_LBUTTONUP, close);
+  EXPECT_TRUE(CommandsAfterPumping(window).empty());
+}
+
+TEST(BannerMouse, CaptionButtonsPostTheirSystemCommands) {
+  struct Case {
+    const char* what;
+    std::int32_t id;
+    bool maximizeFirst;
+    WPARAM command;
+  };
+  const Case cases[] = {
+      {"close", kCloseButton, false, SC_CLOSE},
+      {"minimise", kMinimizeButton, false, SC_MINIMIZE},
+      {"maximise", kMaximizeButton, false, SC_MAXIMIZE},
+      {"restore", kRestoreButton, true, SC_RESTORE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AttachedWindow window;
+    ASSERT_TRUE(AttachWithEveryButton(window));
+    const HWND w = window.get();
+    if (c.maximizeFirst) {
+      SendMessageA(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+      ASSERT_TRUE(IsZoomed(w));
+      ASSERT_EQ(RecordOf(w).Item(PositionOfButton(w, kRestoreButton)).bVisible, 1);
+    }
+    window.ClearMessages();
+    Click(w, CentreOfButton(w, c.id));
+    EXPECT_TRUE(window.SystemCommands().empty()) << "posted, not sent";
+    EXPECT_EQ(CommandsAfterPumping(window), std::vector<WPARAM>{c.command});
+  }
+}
+
+TEST(BannerMouse, HelpAndMainMenuButtonsRunTheirRoutines) {
+  struct Case {
+    const char* what;
+    std::int32_t id;
+    bool routinesSet;
+    int helpRuns, menuRuns;
+  };
+  const Case cases[] = {
+      {"help", kHelpButton, true, 1, 0},
+      {"main menu", kMainMenuButton, true, 0, 1},
+      {"help without a routine", kHelpButton, false, 0, 0},
+      {"main menu without a routine", kMainMenuButton, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AttachedWindow window;
+    ASSERT_TRUE(AttachWithEveryButton(window));
+    const HWND w = window.get();
+    if (c.routinesSet) {
+      Skin().SetHelpClickHandler(w, CountHelp);
+      Skin().SetMainMenuClickHandler(w, CountMenu);
+    }
+    g_helpRuns = g_menuRuns = 0;
+    Click(w, CentreOfButton(w, c.id));
+    EXPECT_EQ(g_helpRuns, c.helpRuns);
+    EXPECT_EQ(g_menuRuns, c.menuRuns);
+    EXPECT_TRUE(CommandsAfterPumping(window).empty());
+  }
+}
+
+// Tabs "first" (page, routine), "second" (page, routine) and "bare" (a
+// routine, no page), with "first" selected and its page shown.
+TEST(BannerMouse, ClickingATabRunsItsRoutineAndSwitchesToItsPage) {
+  struct Case {
+    const char* what;
+    int clicked;  // 0 first, 1 second, 2 bare
+    int runs[3];
+    int selected;  // the tab selected afterwards
+    int shown;     // the page shown afterwards
+  };
+  const Case cases[] = {
+      {"the selected tab: nothing", 0, {0, 0, 0}, 0, 0},
+      {"a tab without a page: its routine only", 2, {0, 0, 1}, 0, 0},
+      {"another tab with a page", 1, {0, 1, 0}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AttachedWindow window;
+    ASSERT_TRUE(window.Attach());
+    const HWND w = window.get();
+    test::TestWindow firstPage(0, 0, 100, 100, WS_POPUP);
+    test::TestWindow secondPage(0, 0, 100, 100, WS_POPUP);
+    const HWND pages[2] = {firstPage.get(), secondPage.get()};
+    ASSERT_EQ(Skin().AddTab(w, "first", nullptr, 0, pages[0], CountFirstTab), 1);
+    ASSERT_EQ(Skin().AddTab(w, "second", nullptr, 0, pages[1], CountSecondTab), 1);
+    ASSERT_EQ(Skin().AddTab(w, "bare", nullptr, 0, std::nullopt, CountBareTab), 1);
+    ASSERT_EQ(Skin().SelectTab(w, "first"), 1);
+    std::fill(std::begin(g_tabRuns), std::end(g_tabRuns), 0);
+
+    Click(w, {5 + 62 * c.clicked + 30, 50});
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(g_tabRuns[i], c.runs[i]) << "routine of tab " << i;
+    const WindowRecord& record = RecordOf(w);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(record.Item(record.nItemCount - 2 + i).bSelected, i == c.selected ? 1 : 0)
+          << "selection of tab " << i;
+    }
+    EXPECT_EQ(ReadPropAs<HWND>(w, prop::kPageWindow), pages[c.shown]);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ((GetWindowLongA(pages[i], GWL_STYLE) & WS_VISIBLE) != 0, i == c.shown)
+          << "page " << i;
+    }
+    EXPECT_EQ(record.nDownItem, -1);
+  }
+}
+
+TEST(BannerMouse, APressInTheBannerOrBelowTheStatusBarsTopRowDragsTheWindow) {
+  struct Case {
+    const char* what;
+    int x, y;
+    bool maximized;
+    bool drags;
+  };
+  // 623 x 462, banner 80, status bar 26: the status strip starts below 436.
+  const Case cases[] = {
+      {"banner between items", 300, 40, false, true},
+      {"last row of the banner", 300, 79, false, true},
+      {"first row of the page", 300, 80, false, false},
+      {"the page", 300, 200, false, false},
+      {"the side border", 1, 200, false, false},
+      {"the status bar", 300, 450, false, true},
+      {"just below the status bar's top row", 300, 437, false, true},
+      {"the status bar's top row", 300, 436, false, false},
+      {"banner of a maximised window", 300, 40, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AttachedWindow window;
+    ASSERT_TRUE(window.Attach());
+    const HWND w = window.get();
+    if (c.maximized) {
+      SendMessageA(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+      ASSERT_EQ(ReadProp(w, prop::kMaximized), 1);
+    }
+    window.ClearMessages();
+    EXPECT_EQ(SendMouse(w, WM_LBUTTONDOWN, c.x, c.y), 0);
+    int drags = 0;
+    for (const test::RecordedMessage& m : window.messages()) {
+      drags += m.message == WM_NCLBUTTONDOWN && m.wParam == HTCAPTION;
+    }
+    EXPECT_EQ(drags, c.drags ? 1 : 0);
+    EXPECT_EQ(window.CountOf(WM_LBUTTONDOWN), c.drags ? 0 : 1) << "forwarded when not dragging";
+    EXPECT_EQ(RecordOf(w).nDownItem, -1);
+  }
+}
+
+TEST(BannerMouse, DoubleClickingTheBannerOrStatusStripMaximisesAndRestores) {
+  struct Case {
+    const char* what;
+    bool maximizeBox;
+    bool zoomed;
+    int x, y;
+    WPARAM command;  // 0: none, the double-click goes on to the window
+  };
+  const Case cases[] = {
+      {"banner", true, false, 300, 40, SC_MAXIMIZE},
+      {"status strip", true, false, 300, 450, SC_MAXIMIZE},
+      {"banner of a maximised window", true, true, 300, 40, SC_RESTORE},
+      {"banner without a maximise box", false, false, 300, 40, 0},
+      {"close button", true, false, 598, 10, 0},
+      {"tab", true, false, 30, 50, 0},
+      {"page", true, false, 300, 200, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AttachedWindow window;
+    ASSERT_TRUE(window.Attach(std::nullopt, std::nullopt, true, c.maximizeBox));
+    const HWND w = window.get();
+    ASSERT_EQ(Skin().AddTab(w, "tab", nullptr, 0, std::nullopt, std::nullopt), 1);
+    if (c.zoomed) SendMessageA(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    ASSERT_EQ(IsZoomed(w) != 0, c.zoomed);
+    window.ClearMessages();
+
+    SendMouse(w, WM_LBUTTONDBLCLK, c.x, c.y);
+    EXPECT_EQ(window.CountOf(WM_LBUTTONDBLCLK), c.command ? 0 : 1);
+    const std::vector<WPARAM> commands = CommandsAfterPumping(window);
+    if (c.command) {
+      EXPECT_EQ(commands, std::vector<WPARAM>{c.command});
+    } else {
+      EXPECT_TRUE(commands.empty());
+    }
+  }
+}
+
+bool TrackingLeaveOf(HWND window) {
+  TRACKMOUSEEVENT query = {};
+  query.cbSize = sizeof query;
+  query.dwFlags = TME_QUERY;
+  TrackMouseEvent(&query);
+  return query.hwndTrack == window && (query.dwFlags & TME_LEAVE);
+}
+
+void CancelTracking(HWND window) {
+  TRACKMOUSEEVENT cancel = {};
+  cancel.cbSize = sizeof cancel;
+  cancel.dwFlags = TME_LEAVE | TME_CANCEL;
+  cancel.hwndTrack = window;
+  TrackMouseEvent(&cancel);
+}
+
+TEST(BannerMouse, AMoveArmsTheLeaveNotificationOnceAndTheLeaveDisarmsIt) {
+  // The system keeps a leave notification armed only while the cursor is
+  // over the window: the window is put under it.
+  POINT cursor;
+  GetCursorPos(&cursor);
+  AttachedWindow window(cursor.x - 300, cursor.y - 200, 623, 462,
+                        WS_POPUP | WS_VISIBLE | WS_SYSMENU | WS_MINIMIZEBOX);
+  ASSERT_TRUE(window.Attach());
+  const HWND w = window.get();
+  test::PumpMessages(50);
+  CancelTracking(w);
+  WriteProp(w, prop::kTrackingLeave, 0);
+
+  SendMouse(w, WM_MOUSEMOVE, 300, 40);
+  EXPECT_EQ(ReadProp(w, prop::kTrackingLeave), 1);
+  EXPECT_TRUE(TrackingLeaveOf(w));
+
+  // While armed, moves do not ask again.
+  CancelTracking(w);
+  SendMouse(w, WM_MOUSEMOVE, 310, 40);
+  EXPECT_EQ(ReadProp(w, prop::kTrackingLeave), 1);
+  EXPECT_FALSE(TrackingLeaveOf(w));
+
+  window.ClearMessages();
+  SendMessageA(w, WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(ReadProp(w, prop::kTrackingLeave), 0);
+  EXPECT_EQ(window.CountOf(WM_MOUSELEAVE), 1) << "forwarded";
+
+  SendMouse(w, WM_MOUSEMOVE, 300, 40);
+  EXPECT_EQ(ReadProp(w, prop::kTrackingLeave), 1);
+  EXPECT_TRUE(TrackingLeaveOf(w)) << "armed again after the leave";
+}
+
+TEST(BannerMouse, ClickingTheDrawnCloseButtonDestroysAndDetachesAPlainWindow) {
+  test::EnsureSkin();
+  test::TestWindow plain(100, 100, 623, 462);
+  const HWND w = plain.get();
+  ASSERT_TRUE(Skin().AttachWindow(w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false,
+                                  false, false, std::nullopt, std::nullopt));
+  const HDC cache = ReadPropAs<HDC>(w, prop::kCacheDC);
+  ASSERT_EQ(GetObjectType(cache), static_cast<DWORD>(OBJ_MEMDC));
+
+  Click(w, CentreOfButton(w, kCloseButton));
+  for (int i = 0; i < 100 && IsWindow(w); ++i) test::PumpMessages(10);
+  EXPECT_FALSE(IsWindow(w));
+  const auto& records = g_windowRegistry->records;
+  EXPECT_TRUE(std::none_of(records.begin(), records.end(),
+                           [w](const std::unique_ptr<WindowRecord>& r) { return r->hWnd == w; }));
+  EXPECT_EQ(GetObjectType(cache), 0u) << "the render cache went with the window";
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// The main window as start-up builds it.
+#include <gtest/gtest.h>
+
+#include "app/settings.h"
+#include "skin/core/background.h"
+#include "skin/core/drawing_resources.h"
+#include "skin/core/skin_image.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/skin_objects.h"
+#include "skin/core/text_conversion.h"
+#include "skin/core/window_registry.h"
+#include "tests/app/app_fixture.h"
+
+namespace {
+
+using MainWindow = test::MainWindowTest;
+
+TEST_F(MainWindow, HasHelpMinimiseAndCloseButtonsAndTheCatalogueTabSelected) {
+  const WindowRecord* record = FindRecord(main());
+  ASSERT_NE(record, nullptr);
+  std::vector<std::int32_t> buttons;
+  int tabs = 0;
+  for (const auto& item : record->Items) {
+    if (item->nType == kCaptionButtonItem) buttons.push_back(item->nId);
+    if (item->nType == kTabItem) {
+      ++tabs;
+      EXPECT_EQ(*item->szText, Utf8ToAnsi(kCatalogueTabCaption));
+      EXPECT_EQ(item->bSelected, 1);
+      EXPECT_NE(item->hIcon, nullptr);
+    }
+  }
+  EXPECT_EQ(buttons, (std::vector<std::int32_t>{kCloseButton, kMinimizeButton, kHelpButton}));
+  EXPECT_EQ(tabs, 1);
+  EXPECT_EQ(ReadProp(main(), prop::kSizable), 0) << "the border does not resize it";
+  EXPECT_EQ(ReadProp(main(), prop::kBannerHeight), 80);
+  EXPECT_EQ(ReadProp(main(), prop::kStatusHeight), 26);
+}
+
+TEST_F(MainWindow, ShowsTheCataloguePageInTheClientPanel) {
+  ASSERT_TRUE(IsWindow(page()));
+  EXPECT_EQ(GetParent(page()), main());
+  EXPECT_TRUE(IsWindowVisible(page()));
+  const LONG style = GetWindowLongA(page(), GWL_STYLE);
+  EXPECT_NE(style & WS_CHILD, 0);
+  EXPECT_EQ(style & (WS_POPUP | WS_CAPTION), 0);
+  RECT r;
+  GetWindowRect(page(), &r);
+  MapWindowPoints(nullptr, main(), reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.left, 3);
+  EXPECT_EQ(r.top, 81);
+  EXPECT_EQ(r.right - r.left, 617);
+  EXPECT_EQ(r.bottom - r.top, 352);
+}
+
+TEST_F(MainWindow, ShowsTheNoticeOverTheSkyOnAWhiteFace) {
+  const WindowRecord* record = FindRecord(main());
+  ASSERT_NE(record->nStatusItem, 0);
+  EXPECT_EQ(*record->Item(record->nStatusItem).szText, Utf8ToAnsi(settings::kCommunityNotice));
+  EXPECT_EQ(Skin().GetFaceColor(), 0xFFFFFFu);
+  EXPECT_NE(g_skinImage->operations->GetImage(g_skinImage), nullptr);
+  EXPECT_EQ(g_background.BackgroundWidth, 600);
+  EXPECT_NE(g_background.BackgroundColor, kDefaultBackgroundColor);
+  const HDC cache = ReadPropAs<HDC>(main(), prop::kCacheDC);
+  EXPECT_EQ(test::ReadPixels(cache, 300, 200, 1, 1).at(0, 0), 0xFFFFFFu) << "white client panel";
+}
+
+TEST_F(MainWindow, ClosingItEndsItsRecordAndReleasesItsCaches) {
+  const HDC cache = ReadPropAs<HDC>(main(), prop::kCacheDC);
+  const HWND window = main();
+  const size_t before = g_windowRegistry->records.size();
+  // The drawn close button: press and release over it.
+  test::PumpMessages();
+  SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(590, 10));
+  SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(590, 10));
+  test::PumpMessages(100);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(g_windowRegistry->records.size(), before - 1);
+  EXPECT_EQ(GetObjectType(cache), 0u);
+}
+
+}  // namespace
