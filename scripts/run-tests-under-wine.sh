@@ -7,28 +7,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "$1" && pwd)"
 shift
-. "$root/scripts/xvfb.sh"
-
-export WINEPREFIX="$build/wineprefix"
-. "$root/scripts/wine-env.sh"
-
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  stop_xvfb
-}
-trap cleanup EXIT
-
-start_xvfb
-"$root/scripts/wine-prefix.sh" "$WINEPREFIX" --virtual-desktop
-# A server left from a run without a display would refuse windows.
-wineserver -k 2>/dev/null || true
-# Wine's first process starts the server and its system processes, which
-# inherit the caller's output: started here, detached, they cannot hold
-# ctest's pipes open. The keeper's hidden window keeps the desktop between
-# test processes.
-wineserver -p
-wine cmd /c exit </dev/null >/dev/null 2>&1
-wine "$build/bin/desktop_keeper.exe" </dev/null >/dev/null 2>&1 &
-
+. "$root/scripts/wine-session.sh"
+trap stop_wine_session EXIT
+start_wine_session "$build"
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"

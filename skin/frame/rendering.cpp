@@ -113,8 +113,20 @@ void DrawStatusBar(const Canvas& c, WindowRecord* record, bool sizable, bool max
 void DrawClientPanel(const Canvas& c) {
   GdipFillRectangle(c.graphics, Resources().FaceFillBrush, float(kPanelInset), float(c.banner + 1),
                     float(c.width - 6), float(c.height - c.banner - c.status - 4));
-  GdipDrawRectangle(c.graphics, Resources().OutlinePen, 2, float(c.banner), float(c.width - 5),
-                    float(c.height - c.banner - c.status - 3));
+  // The outline rectangle (2, B, W - 5, H - B - S - 3) in the outline pen's
+  // colour, as four one-pixel fills: the same pixels as drawing it with the
+  // 1 px pen, which GDI+ under Wine takes some milliseconds for.
+  ARGB color = 0;
+  GdipGetPenColor(Resources().OutlinePen, &color);
+  ScopedBrush brush(MakeSolidFill(color));
+  const float left = 2;
+  const float top = float(c.banner);
+  const float right = float(c.width - 3);
+  const float bottom = float(c.height - c.status - 3);
+  GdipFillRectangle(c.graphics, brush.get(), left, top, right - left + 1, 1);
+  GdipFillRectangle(c.graphics, brush.get(), left, bottom, right - left + 1, 1);
+  GdipFillRectangle(c.graphics, brush.get(), left, top + 1, 1, bottom - top - 1);
+  GdipFillRectangle(c.graphics, brush.get(), right, top + 1, 1, bottom - top - 1);
 }
 
 // Eight 5 x 5 pieces of the normal tab cell; the cell's inside stays unused.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "assets/embedded_assets.h"
+#include "skin/core/scoped_gdi.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "skin/frame/rendering.h"
@@ -321,6 +322,36 @@ TEST(ReleaseRenderCaches, DeletesTheDCsAndBitmapsAndRemovesTheirProperties) {
     EXPECT_EQ(GetPropA(window.get(), name), nullptr) << name;
   }
   EXPECT_EQ(ReadProp(window.get(), prop::kBannerHeight), 80) << "other properties stay";
+}
+
+}  // namespace
+
+namespace {
+
+// The outline is one pixel wide on each side of (2, B, W - 5, H - B - S - 3),
+// over the plain background (no picture), the gloss in the banner rows.
+TEST(RenderFrame, OutlinesThePanelWithAOnePixelLine) {
+  RegisteredWindow window({});
+  Skin().SetBackgroundColor(RGB(0x30, 0x60, 0xA0));
+  const std::uint32_t ground = 0x3060A0;
+  const std::uint32_t outlined = Over(0x96000000, ground);
+  const std::uint32_t face = test::Rgb(Resources().FaceColor);
+  const test::Pixels p = test::ReadPixels(window.cache(), 0, 0, 623, 462);
+  for (int y = 90; y <= 432; ++y) {
+    ASSERT_TRUE(Near(p.at(2, y), outlined, 2)) << "left at " << y;
+    ASSERT_TRUE(Near(p.at(620, y), outlined, 2)) << "right at " << y;
+    if (y > 80 && y < 432) {
+      ASSERT_EQ(p.at(3, y), face) << y;
+      ASSERT_EQ(p.at(619, y), face) << y;
+    }
+  }
+  for (int x = 3; x <= 619; ++x) {
+    ASSERT_TRUE(Near(p.at(x, 80), Over(0x96000000, Over(test::SpritePixel(0, 80), ground)), 2)) << x;
+    ASSERT_TRUE(Near(p.at(x, 79), Over(test::SpritePixel(0, 79), ground), 2)) << x;
+    ASSERT_EQ(p.at(x, 81), face) << x;
+    ASSERT_EQ(p.at(x, 432), face) << x;
+    ASSERT_TRUE(Near(p.at(x, 433), Over(0x96000000, Over(test::SpritePixel(180, 0), ground)), 2)) << x;
+  }
 }
 
 }  // namespace
