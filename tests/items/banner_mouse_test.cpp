@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -117,10 +118,17 @@ int g_helpRuns = 0, g_menuRuns = 0;
 void CountHelp() { ++g_helpRuns; }
 void CountMenu() { ++g_menuRuns; }
 
+// Tab routines count their runs and note whether the mouse was still
+// captured when they ran.
 int g_tabRuns[3] = {};
-void CountFirstTab() { ++g_tabRuns[0]; }
-void CountSecondTab() { ++g_tabRuns[1]; }
-void CountBareTab() { ++g_tabRuns[2]; }
+bool g_capturedDuringRoutine = false;
+void CountTab(int tab) {
+  ++g_tabRuns[tab];
+  g_capturedDuringRoutine = g_capturedDuringRoutine || GetCapture() != nullptr;
+}
+void CountFirstTab() { CountTab(0); }
+void CountSecondTab() { CountTab(1); }
+void CountBareTab() { CountTab(2); }
 
 TEST(BannerMouse, MovingOverAButtonOrTabLightsOnlyIt) {
   AttachedWindow window;
@@ -343,8 +351,14 @@ TEST(BannerMouse, ClickingATabRunsItsRoutineAndSwitchesToItsPage) {
     ASSERT_EQ(Skin().AddTab(w, "bare", nullptr, 0, std::nullopt, CountBareTab), 1);
     ASSERT_EQ(Skin().SelectTab(w, "first"), 1);
     std::fill(std::begin(g_tabRuns), std::end(g_tabRuns), 0);
+    g_capturedDuringRoutine = false;
 
-    Click(w, {5 + 62 * c.clicked + 30, 50});
+    const POINT tab = {5 + 62 * c.clicked + 30, 50};
+    SendMouseAt(w, WM_LBUTTONDOWN, tab);
+    SetCapture(w);  // as a real press gives the window the mouse
+    SendMouseAt(w, WM_LBUTTONUP, tab);
+    ReleaseCapture();
+    EXPECT_FALSE(g_capturedDuringRoutine) << "the capture goes before a routine runs";
     for (int i = 0; i < 3; ++i) EXPECT_EQ(g_tabRuns[i], c.runs[i]) << "routine of tab " << i;
     const WindowRecord& record = RecordOf(w);
     for (int i = 0; i < 3; ++i) {
@@ -389,7 +403,10 @@ TEST(BannerMouse, APressInTheBannerOrBelowTheStatusBarsTopRowDragsTheWindow) {
       ASSERT_EQ(ReadProp(w, prop::kMaximized), 1);
     }
     window.ClearMessages();
+    SetCapture(w);
     EXPECT_EQ(SendMouse(w, WM_LBUTTONDOWN, c.x, c.y), 0);
+    EXPECT_EQ(GetCapture() == w, !c.drags) << "the capture goes before the move loop";
+    ReleaseCapture();
     int drags = 0;
     for (const test::RecordedMessage& m : window.messages()) {
       drags += m.message == WM_NCLBUTTONDOWN && m.wParam == HTCAPTION;
@@ -427,7 +444,10 @@ TEST(BannerMouse, DoubleClickingTheBannerOrStatusStripMaximisesAndRestores) {
     ASSERT_EQ(IsZoomed(w) != 0, c.zoomed);
     window.ClearMessages();
 
+    SetCapture(w);
     SendMouse(w, WM_LBUTTONDBLCLK, c.x, c.y);
+    EXPECT_EQ(GetCapture() == w, c.command == 0) << "the capture goes before the command";
+    ReleaseCapture();
     EXPECT_EQ(window.CountOf(WM_LBUTTONDBLCLK), c.command ? 0 : 1);
     const std::vector<WPARAM> commands = CommandsAfterPumping(window);
     if (c.command) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "assets/embedded_assets.h"
@@ -268,10 +270,16 @@ TEST(SelectTab, SelectsEveryTabOfTheCaptionWhileRemoveTabTakesOnlyTheFirst) {
 TEST(RemoveTab, AfterTheOnlyTabIsGoneTheNextOneIsNotSelected) {
   AttachedWindow window;
   ASSERT_TRUE(window.Attach());
-  ASSERT_EQ(AddTab(window.get(), "first"), 1);
+  Page page;
+  ASSERT_EQ(AddTab(window.get(), "first", page.get()), 1);
+  ASSERT_EQ(Skin().SelectTab(window.get(), "first"), 1);
   ASSERT_EQ(Skin().RemoveTab(window.get(), "first"), 1);
   EXPECT_TRUE(Tabs(window.get()).empty());
   EXPECT_EQ(FindRecord(window.get())->nNextTabLeft, 5);
+  // Its page is left as it was, shown.
+  EXPECT_EQ(ShownPage(window.get()), page.get());
+  EXPECT_TRUE(Shown(page.get()));
+  EXPECT_EQ(GetParent(page.get()), window.get());
 
   ASSERT_EQ(AddTab(window.get(), "second"), 1);
   ASSERT_EQ(Tabs(window.get()).size(), 1u);
