@@ -1,11 +1,15 @@
 // The web-browser control and its container: the host window, the client
-// site, the in-place site and the in-place frame.
+// site, the in-place site and the in-place frame, and the sink for the
+// control's events.
 #include "forms/web_browser.h"
 
 #include <exdisp.h>
+#include <exdispid.h>
+#include <ocidl.h>
 #include <ole2.h>
 #include <oleidl.h>
 
+#include <atomic>
 #include <string>
 
 #include "forms/shell.h"
@@ -18,7 +22,111 @@ constexpr char kHostClassName[] = "FormsWebBrowserHost";
 
 const CLSID* g_classForTests = nullptr;
 
+// Whether a control of this process has said it cannot handle content. It
+// is a property of the machine, so it holds for every box from then on.
+std::atomic<bool> g_controlCannotShow{false};
+
+// An argument of an event: the variant itself, or the one it refers to.
+const VARIANT& Argument(const DISPPARAMS& parameters, UINT fromFirst) {
+  // DISPPARAMS holds the arguments last first.
+  const VARIANT& argument = parameters.rgvarg[parameters.cArgs - 1 - fromFirst];
+  if (argument.vt == (VT_VARIANT | VT_BYREF) && argument.pvarVal) return *argument.pvarVal;
+  return argument;
+}
+
+bool SameObject(IUnknown* a, IUnknown* b) {
+  if (!a || !b) return false;
+  IUnknown* identityA = nullptr;
+  IUnknown* identityB = nullptr;
+  const bool same =
+      SUCCEEDED(a->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identityA))) &&
+      SUCCEEDED(b->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identityB))) &&
+      identityA == identityB;
+  if (identityA) identityA->Release();
+  if (identityB) identityB->Release();
+  return same;
+}
+
 }  // namespace
+
+// The sink for the control's DWebBrowserEvents2. A COM object of its own,
+// not a part of the site: the control asks the site's IDispatch for ambient
+// properties, which are not events. Like the site it outlives the box for
+// as long as the control holds it; Detach cuts it off.
+class BrowserEvents final : public IDispatch {
+ public:
+  explicit BrowserEvents(WebBrowserBox* box) : box_(box) {}
+  BrowserEvents(const BrowserEvents&) = delete;
+  BrowserEvents& operator=(const BrowserEvents&) = delete;
+
+  void Detach() { box_ = nullptr; }
+
+  // IUnknown
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == DIID_DWebBrowserEvents2) {
+      *object = static_cast<IDispatch*>(this);
+    } else {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override {
+    return static_cast<ULONG>(InterlockedIncrement(&refs_));
+  }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const LONG refs = InterlockedDecrement(&refs_);
+    if (refs == 0) delete this;
+    return static_cast<ULONG>(refs);
+  }
+
+  // IDispatch: events come by their DISPIDs only.
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    if (!count) return E_POINTER;
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+    if (info) *info = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* parameters,
+                                   VARIANT*, EXCEPINFO*, UINT*) override {
+    if (member != DISPID_NAVIGATEERROR) return DISP_E_MEMBERNOTFOUND;
+    // pDisp, URL, TargetFrameName, StatusCode, Cancel.
+    if (!box_ || !parameters || !parameters->rgvarg || parameters->cArgs != 5) return S_OK;
+    const VARIANT& frame = Argument(*parameters, 0);
+    const VARIANT& address = Argument(*parameters, 1);
+    const VARIANT& status = Argument(*parameters, 3);
+    const VARIANT& cancel = Argument(*parameters, 4);
+    HRESULT code = S_OK;
+    if (status.vt == VT_I4) {
+      code = status.lVal;
+    } else if (status.vt == (VT_I4 | VT_BYREF) && status.plVal) {
+      code = *status.plVal;
+    }
+    const wchar_t* url = nullptr;
+    if (address.vt == VT_BSTR) {
+      url = address.bstrVal;
+    } else if (address.vt == (VT_BSTR | VT_BYREF) && address.pbstrVal) {
+      url = *address.pbstrVal;
+    }
+    box_->OnNavigateError(frame.vt == VT_DISPATCH ? frame.pdispVal : nullptr, url, code,
+                          cancel.vt == (VT_BOOL | VT_BYREF) ? cancel.pboolVal : nullptr);
+    return S_OK;
+  }
+
+ private:
+  ~BrowserEvents() = default;
+
+  LONG refs_ = 1;
+  WebBrowserBox* box_;
+};
 
 // The container side of the control, one COM object for the client site,
 // the in-place site and the in-place frame. It counts its own references
@@ -236,9 +344,46 @@ void WebBrowserBox::Embed() {
   // No script-error or other message boxes from pages.
   browser_->put_Silent(VARIANT_TRUE);
   FitControl();
+  ListenToControl();
+}
+
+// Without the events the control still works; the box only cannot tell
+// when it fails to show anything.
+void WebBrowserBox::ListenToControl() {
+  IConnectionPointContainer* container = nullptr;
+  if (FAILED(browser_->QueryInterface(IID_IConnectionPointContainer,
+                                      reinterpret_cast<void**>(&container)))) {
+    return;
+  }
+  const HRESULT found = container->FindConnectionPoint(DIID_DWebBrowserEvents2, &eventSource_);
+  container->Release();
+  if (FAILED(found) || !eventSource_) {
+    eventSource_ = nullptr;
+    return;
+  }
+  events_ = new BrowserEvents(this);
+  if (FAILED(eventSource_->Advise(static_cast<IDispatch*>(events_), &eventCookie_))) {
+    eventCookie_ = 0;
+    eventSource_->Release();
+    eventSource_ = nullptr;
+    events_->Detach();
+    events_->Release();
+    events_ = nullptr;
+  }
 }
 
 void WebBrowserBox::ReleaseControl() {
+  if (eventSource_) {
+    eventSource_->Unadvise(eventCookie_);
+    eventSource_->Release();
+    eventSource_ = nullptr;
+    eventCookie_ = 0;
+  }
+  if (events_) {
+    events_->Detach();
+    events_->Release();
+    events_ = nullptr;
+  }
   if (browser_) {
     browser_->Release();
     browser_ = nullptr;
@@ -281,8 +426,8 @@ HWND WebBrowserBox::ControlWindow() const {
 
 void WebBrowserBox::Navigate(const char* address) {
   if (!address) return;
-  if (!browser_) {
-    OpenAddress(address);
+  if (!browser_ || cannotShow_ || g_controlCannotShow) {
+    OpenInDefaultBrowser(address);
     return;
   }
   const int length = MultiByteToWideChar(CP_ACP, 0, address, -1, nullptr, 0);
@@ -295,8 +440,44 @@ void WebBrowserBox::Navigate(const char* address) {
   VariantInit(&none);
   const HRESULT result = browser_->Navigate(url, &none, &none, &none, &none);
   SysFreeString(url);
-  if (FAILED(result)) OpenAddress(address);
+  if (FAILED(result)) OpenInDefaultBrowser(address);
 }
+
+void WebBrowserBox::OnNavigateError(IDispatch* frame, const wchar_t* address, HRESULT status,
+                                    VARIANT_BOOL* cancel) {
+  // Errors of frames inside a page are the page's business.
+  if (frame && !SameObject(frame, browser_)) return;
+  const std::wstring url = address ? address : L"";
+  if (status != REGDB_E_CLASSNOTREG) {
+    // Not for us: the control shows its own error page. The address is
+    // kept for Wine's sake, below.
+    failedAddress_ = url;
+    return;
+  }
+  // No handler for the content: a control without an HTML engine, which
+  // can neither show a page nor offer a download, ever.
+  cannotShow_ = true;
+  g_controlCannotShow = true;
+  // Workaround: Wine's control, having failed on an address for a reason of
+  // its own (a 404, say), then reports this for the error page it cannot
+  // show either. The address failed anyway; it stays failed, as it would
+  // with an error page.
+  if (!url.empty() && url == failedAddress_) {
+    failedAddress_.clear();
+    return;
+  }
+  failedAddress_.clear();
+  if (url.empty()) return;
+  // The default browser takes it from here.
+  if (cancel) *cancel = VARIANT_TRUE;
+  const int length = WideCharToMultiByte(CP_ACP, 0, url.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return;
+  std::string narrow(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_ACP, 0, url.c_str(), -1, &narrow[0], length, nullptr, nullptr);
+  OpenInDefaultBrowser(narrow.c_str());
+}
+
+void WebBrowserBox::OpenInDefaultBrowser(const char* address) { OpenAddress(address); }
 
 void WebBrowserBox::SetBounds(int x, int y, int width, int height) {
   // WM_SIZE fits the control when the size changes; its rectangles are
@@ -305,5 +486,7 @@ void WebBrowserBox::SetBounds(int x, int y, int width, int height) {
 }
 
 void SetWebBrowserClassForTests(const CLSID* classId) { g_classForTests = classId; }
+
+void ForgetControlCannotShowForTests() { g_controlCannotShow = false; }
 
 }  // namespace forms

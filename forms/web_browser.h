@@ -3,12 +3,16 @@
 
 #include <windows.h>
 
+#include <string>
+
+struct IConnectionPoint;
 struct IOleObject;
 struct IOleInPlaceObject;
 struct IWebBrowser2;
 
 namespace forms {
 
+class BrowserEvents;
 class BrowserSite;
 
 // A web-browser control in a child window of its own (the host), which the
@@ -22,6 +26,12 @@ class BrowserSite;
 // Without a usable control on the machine (no browser engine, or the
 // control refuses to activate) the host window still exists, empty, and
 // Navigate opens the address in the default browser instead.
+//
+// A control may also exist and activate but have no engine behind it: it
+// fetches the address and then reports that nothing on the machine handles
+// the content (REGDB_E_CLASSNOTREG), showing nothing and throwing a download
+// away. The box then opens that address in the default browser, and from
+// then on every box of the process sends its addresses there straight away.
 //
 // OLE must be initialised on the calling thread (OleInitialize), and the
 // box is used on that thread only.
@@ -47,32 +57,51 @@ class WebBrowserBox {
   IWebBrowser2* Browser() const { return browser_; }
 
   // Shows the address, given in the system code page, in the control; or
-  // in the default browser when there is no control or it refuses the
-  // address.
+  // in the default browser when there is no control, it refuses the
+  // address, or the machine's control was found unable to show anything.
   void Navigate(const char* address);
 
   // Moves the host window, position relative to its parent.
   void SetBounds(int x, int y, int width, int height);
 
  private:
+  friend class BrowserEvents;
   friend class BrowserSite;
   explicit WebBrowserBox(HWND host) : host_(host) {}
   ~WebBrowserBox() = default;
   static LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   void Embed();
+  void ListenToControl();
   void ReleaseControl();
   void FitControl();
+  // DWebBrowserEvents2::NavigateError, from the control.
+  void OnNavigateError(IDispatch* frame, const wchar_t* address, HRESULT status,
+                       VARIANT_BOOL* cancel);
+  static void OpenInDefaultBrowser(const char* address);
 
   HWND host_;
   BrowserSite* site_ = nullptr;
   IOleObject* object_ = nullptr;
   IOleInPlaceObject* inPlace_ = nullptr;
   IWebBrowser2* browser_ = nullptr;
+  // The control's DWebBrowserEvents2 connection and our sink on it.
+  BrowserEvents* events_ = nullptr;
+  IConnectionPoint* eventSource_ = nullptr;
+  DWORD eventCookie_ = 0;
+  // The control said it cannot handle content: addresses go elsewhere.
+  bool cannotShow_ = false;
+  // The last address that failed for a reason of its own (see
+  // OnNavigateError).
+  std::wstring failedAddress_;
 };
 
 // For tests only: the class Create makes instead of CLSID_WebBrowser, to
 // imitate a machine without a usable control. nullptr restores the real one.
 void SetWebBrowserClassForTests(const CLSID* classId);
+
+// For tests only: forgets that the machine's control was found unable to
+// show anything, as a new process would not know it either.
+void ForgetControlCannotShowForTests();
 
 }  // namespace forms

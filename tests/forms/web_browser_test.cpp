@@ -1,27 +1,33 @@
 // The embedded web browser: its place in the parent, real HTTP requests to
 // a server of the test's own, release with the parent, and the default
-// browser when there is no control.
+// browser when there is no control or it cannot show anything.
 
 // winsock2.h goes first: windows.h would bring in the old winsock.h.
 #include <winsock2.h>
 
 #include <windows.h>
 #include <exdisp.h>
+#include <exdispid.h>
+#include <ocidl.h>
 #include <ole2.h>
+#include <shellapi.h>
 #include <shobjidl.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
+#include <cstdio>
 #include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "forms/shell.h"
 #include "forms/web_browser.h"
 #include "tests/support/test_windows.h"
 
@@ -30,8 +36,9 @@ namespace {
 constexpr DWORD kWaitLimit = 15000;  // ms; generous for a cold Wine
 
 // A tiny HTTP server on 127.0.0.1, on an ephemeral port, in a thread of the
-// test. Every request gets a short 200 answer; the request lines are kept,
-// with the path's %XX escapes decoded.
+// test. Every request gets a short 200 answer, or 404 for paths under
+// /missing/; the request lines are kept, with the path's %XX escapes
+// decoded.
 class LocalHttpServer {
  public:
   LocalHttpServer() {
@@ -82,6 +89,18 @@ class LocalHttpServer {
     return requests_;
   }
 
+  // The paths of the requests, in order.
+  std::vector<std::string> RequestedPaths() const {
+    std::vector<std::string> paths;
+    for (const std::string& request : Requests()) {
+      const size_t start = request.find(' ');
+      const size_t end = request.find(' ', start + 1);
+      paths.push_back(start == std::string::npos ? request
+                                                 : request.substr(start + 1, end - start - 1));
+    }
+    return paths;
+  }
+
  private:
   bool SawGet(const std::string& path) const {
     const std::string line = "GET " + path + " HTTP/";
@@ -122,11 +141,13 @@ class LocalHttpServer {
       requests_.push_back(line);
     }
     const bool program = line.find(".exe ") != std::string::npos;
+    const bool missing = line.find(" /missing/") != std::string::npos;
     const std::string body = program ? "MZ" : "<html><body>test page</body></html>";
-    const std::string answer = std::string("HTTP/1.1 200 OK\r\nContent-Type: ") +
-                               (program ? "application/octet-stream" : "text/html") +
-                               "\r\nContent-Length: " + std::to_string(body.size()) +
-                               "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + body;
+    const std::string answer =
+        std::string(missing ? "HTTP/1.1 404 Not Found" : "HTTP/1.1 200 OK") +
+        "\r\nContent-Type: " + (program ? "application/octet-stream" : "text/html") +
+        "\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + body;
     send(client, answer.data(), static_cast<int>(answer.size()), 0);
     shutdown(client, SD_SEND);
   }
@@ -155,6 +176,40 @@ class LocalHttpServer {
   std::vector<std::string> requests_;
 };
 
+// A port on 127.0.0.1 that refuses connections: bound, so that nothing else
+// takes it meanwhile, but not listening.
+class ClosedPort {
+ public:
+  ClosedPort() {
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return;
+    winsock_ = true;
+    socket_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (socket_ == INVALID_SOCKET) return;
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof address;
+    if (bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+      port_ = ntohs(address.sin_port);
+    }
+  }
+  ~ClosedPort() {
+    if (socket_ != INVALID_SOCKET) closesocket(socket_);
+    if (winsock_) WSACleanup();
+  }
+  ClosedPort(const ClosedPort&) = delete;
+  ClosedPort& operator=(const ClosedPort&) = delete;
+
+  int port() const { return port_; }
+
+ private:
+  bool winsock_ = false;
+  SOCKET socket_ = INVALID_SOCKET;
+  int port_ = 0;
+};
+
 std::array<LONG, 4> Corners(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 // The window's rectangle in its parent's client coordinates.
@@ -174,6 +229,7 @@ class WebBrowserTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr))); }
   void TearDown() override {
     forms::SetWebBrowserClassForTests(nullptr);
+    forms::ForgetControlCannotShowForTests();
     OleUninitialize();
   }
 };
@@ -182,6 +238,164 @@ class WebBrowserTest : public ::testing::Test {
 struct ParentWindow : test::TestWindow {
   ParentWindow() : test::TestWindow(40, 40, 587, 389, WS_OVERLAPPEDWINDOW | WS_VISIBLE) {}
 };
+
+constexpr wchar_t kRecordSwitch[] = L"--record-opened-address";
+
+// The test program started with kRecordSwitch, folder and address writes
+// the address into a new file of the folder, numbered in turn, and ends
+// before any test runs.
+struct RecorderMode {
+  RecorderMode() {
+    int count = 0;
+    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!arguments) return;
+    if (count != 4 || lstrcmpW(arguments[1], kRecordSwitch) != 0) {
+      LocalFree(arguments);
+      return;
+    }
+    char address[2048];
+    const int length =
+        WideCharToMultiByte(CP_ACP, 0, arguments[3], -1, address, sizeof address, nullptr, nullptr);
+    const std::string line = std::string(address, length > 0 ? length - 1 : 0) + "\n";
+    // CREATE_NEW claims a number for one recorder only, however many run at once.
+    for (int number = 0; number < 1000; ++number) {
+      const std::wstring path =
+          std::wstring(arguments[2]) + L"\\" + std::to_wstring(number) + L".txt";
+      const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (file == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_FILE_EXISTS) continue;
+        break;
+      }
+      DWORD written = 0;
+      WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+      CloseHandle(file);
+      break;
+    }
+    LocalFree(arguments);
+    ExitProcess(0);
+  }
+} g_recorderMode;
+
+// While it exists, this process's HKEY_CLASSES_ROOT is a key of its own
+// (RegOverridePredefKey) whose http handler, which ShellExecute runs for an
+// http address as Wine does winebrowser, is this test program recording
+// the address it is given (RecorderMode), a file for every time: the whole
+// way to the default browser runs, but no browser starts and nothing
+// changes for other processes. (Windows would look at the user's choice of
+// browser first.)
+class RecordingBrowserHandler {
+ public:
+  RecordingBrowserHandler()
+      : key_(std::string(kParentKey) + "\\" + std::to_string(GetCurrentProcessId())) {
+    char temporary[MAX_PATH];
+    if (!GetTempPathA(MAX_PATH, temporary)) return;
+    // A folder of its own, which no recorder started for an earlier
+    // handler of the process can still write into.
+    static int handlers = 0;
+    folder_ = std::string(temporary) + "forms-web-browser-test-" +
+              std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++handlers);
+    Clear();
+    if (!CreateDirectoryA(folder_.c_str(), nullptr)) return;
+    RegDeleteTreeA(HKEY_CURRENT_USER, key_.c_str());
+    HKEY command;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, (key_ + "\\Classes\\http\\shell\\open\\command").c_str(),
+                        0, nullptr, 0, KEY_WRITE, nullptr, &command, nullptr) != ERROR_SUCCESS) {
+      return;
+    }
+    char program[MAX_PATH];
+    if (!GetModuleFileNameA(nullptr, program, MAX_PATH)) return;
+    char recordSwitch[64];
+    WideCharToMultiByte(CP_ACP, 0, kRecordSwitch, -1, recordSwitch, sizeof recordSwitch, nullptr,
+                        nullptr);
+    const std::string line =
+        std::string("\"") + program + "\" " + recordSwitch + " \"" + folder_ + "\" \"%1\"";
+    const LSTATUS written =
+        RegSetValueExA(command, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(line.c_str()),
+                       static_cast<DWORD>(line.size() + 1));
+    RegCloseKey(command);
+    HKEY classes;
+    if (written != ERROR_SUCCESS || RegOpenKeyExA(HKEY_CURRENT_USER, (key_ + "\\Classes").c_str(),
+                                                  0, KEY_READ, &classes) != ERROR_SUCCESS) {
+      return;
+    }
+    installed_ = RegOverridePredefKey(HKEY_CLASSES_ROOT, classes) == ERROR_SUCCESS;
+    RegCloseKey(classes);  // the override keeps its own handle
+  }
+  ~RecordingBrowserHandler() {
+    if (installed_) RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
+    RegDeleteTreeA(HKEY_CURRENT_USER, key_.c_str());
+    RegDeleteKeyA(HKEY_CURRENT_USER, kParentKey);  // only once no other test uses it
+    Clear();
+  }
+  RecordingBrowserHandler(const RecordingBrowserHandler&) = delete;
+  RecordingBrowserHandler& operator=(const RecordingBrowserHandler&) = delete;
+
+  bool installed() const { return installed_; }
+
+  // The addresses the handler was started with, sorted, once there are at
+  // least count of them or the wait limit is over.
+  std::vector<std::string> WaitForOpened(size_t count) const {
+    const DWORD start = GetTickCount();
+    std::vector<std::string> opened = Opened();
+    while (opened.size() < count && GetTickCount() - start < kWaitLimit) {
+      test::PumpMessages(20);
+      opened = Opened();
+    }
+    return opened;
+  }
+
+ private:
+  template <typename Visit>
+  void ForEachFile(Visit visit) const {
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((folder_ + "\\*.txt").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+      visit(folder_ + "\\" + found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+
+  void Clear() const {
+    if (folder_.empty()) return;
+    ForEachFile([](const std::string& path) { DeleteFileA(path.c_str()); });
+    RemoveDirectoryA(folder_.c_str());
+  }
+
+  // The addresses of the files written completely so far.
+  std::vector<std::string> Opened() const {
+    std::vector<std::string> addresses;
+    ForEachFile([&addresses](const std::string& path) {
+      const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (file == INVALID_HANDLE_VALUE) return;
+      char text[2048];
+      DWORD got = 0;
+      const BOOL read = ReadFile(file, text, sizeof text, &got, nullptr);
+      CloseHandle(file);
+      std::string line(text, read ? got : 0);
+      if (line.empty() || line.back() != '\n') return;  // still being written
+      line.pop_back();
+      addresses.push_back(line);
+    });
+    std::sort(addresses.begin(), addresses.end());
+    return addresses;
+  }
+
+  static constexpr const char* kParentKey = "Software\\FormsWebBrowserTest";
+  std::string key_;
+  std::string folder_;
+  bool installed_ = false;
+};
+
+using Addresses = std::vector<std::string>;
+
+Addresses Sorted(Addresses addresses) {
+  std::sort(addresses.begin(), addresses.end());
+  return addresses;
+}
 
 // Placement and activation.
 
@@ -282,6 +496,9 @@ TEST_P(WebBrowserFetch, NavigateGetsTheAddressFromTheServer) {
   forms::WebBrowserBox* box = forms::WebBrowserBox::Create(parent.get(), -504, -1144, 1912, 10000);
   ASSERT_NE(box, nullptr);
   ASSERT_TRUE(box->HasControl());
+  // A control without an engine hands the address on afterwards.
+  RecordingBrowserHandler handler;
+  ASSERT_TRUE(handler.installed());
 
   box->Navigate(server.Address(GetParam().path).c_str());
   EXPECT_TRUE(server.WaitForGet(GetParam().path))
@@ -300,6 +517,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WebBrowserTest, DestroyingTheParentWhileNavigatingReleasesTheControl) {
   LocalHttpServer server;
   ASSERT_NE(server.port(), 0);
+  // A control without an engine hands the addresses on afterwards.
+  RecordingBrowserHandler handler;
+  ASSERT_TRUE(handler.installed());
   IWebBrowser2* browser = nullptr;
   {
     ParentWindow parent;
@@ -320,6 +540,22 @@ TEST_F(WebBrowserTest, DestroyingTheParentWhileNavigatingReleasesTheControl) {
   EXPECT_EQ(site, nullptr) << "the control still holds the box's site";
   if (site) site->Release();
   object->Release();
+  IConnectionPointContainer* container = nullptr;
+  ASSERT_EQ(
+      browser->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)),
+      S_OK);
+  IConnectionPoint* events = nullptr;
+  ASSERT_EQ(container->FindConnectionPoint(DIID_DWebBrowserEvents2, &events), S_OK);
+  container->Release();
+  IEnumConnections* connections = nullptr;
+  ASSERT_EQ(events->EnumConnections(&connections), S_OK);
+  events->Release();
+  CONNECTDATA connection = {};
+  ULONG got = 0;
+  const HRESULT next = connections->Next(1, &connection, &got);
+  if (got == 1 && connection.pUnk) connection.pUnk->Release();
+  connections->Release();
+  EXPECT_TRUE(next == S_FALSE && got == 0) << "the box's event sink is still advised";
   EXPECT_EQ(browser->Release(), 0u) << "the box kept references to the control";
 
   // A second box works as the first did.
@@ -332,71 +568,183 @@ TEST_F(WebBrowserTest, DestroyingTheParentWhileNavigatingReleasesTheControl) {
   EXPECT_TRUE(server.WaitForGet("/some/path.shtml"));
 }
 
-// The default browser, when there is no control.
+// A control that cannot show anything: this Wine's, which has no HTML
+// engine. It fetches the address, then reports NavigateError with
+// REGDB_E_CLASSNOTREG and throws what it fetched away.
 
-// While it exists, this process's HKEY_CLASSES_ROOT is a key of its own
-// (RegOverridePredefKey) whose http handler, which ShellExecute runs for an
-// http address as Wine does winebrowser, is reg.exe writing the address it
-// is given into the registry: the whole way to the default browser runs,
-// but no browser starts and nothing changes for other processes. (Windows
-// would look at the user's choice of browser first.)
-class RecordingBrowserHandler {
+// The status codes of the control's NavigateError events, seen by a sink
+// of the test's own next to the box's.
+class NavigateErrors final : public IDispatch {
  public:
-  RecordingBrowserHandler()
-      : key_(std::string(kParentKey) + "\\" + std::to_string(GetCurrentProcessId())) {
-    RegDeleteTreeA(HKEY_CURRENT_USER, key_.c_str());
-    HKEY command;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, (key_ + "\\Classes\\http\\shell\\open\\command").c_str(),
-                        0, nullptr, 0, KEY_WRITE, nullptr, &command, nullptr) != ERROR_SUCCESS) {
+  explicit NavigateErrors(IWebBrowser2* browser) {
+    IConnectionPointContainer* container = nullptr;
+    if (FAILED(browser->QueryInterface(IID_IConnectionPointContainer,
+                                       reinterpret_cast<void**>(&container)))) {
       return;
     }
-    char system[MAX_PATH];
-    GetSystemDirectoryA(system, MAX_PATH);
-    const std::string line = std::string("\"") + system + "\\reg.exe\" add \"HKCU\\" + key_ +
-                             "\\Opened\" /v Address /d \"%1\" /f";
-    const LSTATUS written =
-        RegSetValueExA(command, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(line.c_str()),
-                       static_cast<DWORD>(line.size() + 1));
-    RegCloseKey(command);
-    HKEY classes;
-    if (written != ERROR_SUCCESS || RegOpenKeyExA(HKEY_CURRENT_USER, (key_ + "\\Classes").c_str(),
-                                                  0, KEY_READ, &classes) != ERROR_SUCCESS) {
-      return;
+    if (SUCCEEDED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, &source_)) &&
+        FAILED(source_->Advise(this, &cookie_))) {
+      source_->Release();
+      source_ = nullptr;
     }
-    installed_ = RegOverridePredefKey(HKEY_CLASSES_ROOT, classes) == ERROR_SUCCESS;
-    RegCloseKey(classes);  // the override keeps its own handle
+    container->Release();
   }
-  ~RecordingBrowserHandler() {
-    if (installed_) RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
-    RegDeleteTreeA(HKEY_CURRENT_USER, key_.c_str());
-    RegDeleteKeyA(HKEY_CURRENT_USER, kParentKey);  // only once no other test uses it
+  ~NavigateErrors() {
+    if (!source_) return;
+    source_->Unadvise(cookie_);
+    source_->Release();
   }
-  RecordingBrowserHandler(const RecordingBrowserHandler&) = delete;
-  RecordingBrowserHandler& operator=(const RecordingBrowserHandler&) = delete;
+  NavigateErrors(const NavigateErrors&) = delete;
+  NavigateErrors& operator=(const NavigateErrors&) = delete;
 
-  bool installed() const { return installed_; }
+  bool listening() const { return source_ != nullptr; }
 
-  // The address the handler was started with, waiting for it (bounded).
-  std::string WaitForAddress() const {
-    const std::string opened = key_ + "\\Opened";
+  // The statuses so far, once there are at least count of them or the wait
+  // limit is over.
+  std::vector<HRESULT> WaitFor(size_t count) const {
     const DWORD start = GetTickCount();
-    do {
-      char address[1024];
-      DWORD size = sizeof address;
-      if (RegGetValueA(HKEY_CURRENT_USER, opened.c_str(), "Address", RRF_RT_REG_SZ, nullptr,
-                       address, &size) == ERROR_SUCCESS) {
-        return address;
-      }
+    while (statuses_.size() < count && GetTickCount() - start < kWaitLimit) {
       test::PumpMessages(20);
-    } while (GetTickCount() - start < kWaitLimit);
-    return "";
+    }
+    return statuses_;
+  }
+
+  // The object lives on the test's stack: references are not counted.
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == DIID_DWebBrowserEvents2) {
+      *object = static_cast<IDispatch*>(this);
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* parameters,
+                                   VARIANT*, EXCEPINFO*, UINT*) override {
+    if (member != DISPID_NAVIGATEERROR) return DISP_E_MEMBERNOTFOUND;
+    // StatusCode, fourth of five, arrives second (last argument first).
+    if (parameters->cArgs != 5) return S_OK;
+    const VARIANT& status = parameters->rgvarg[1];
+    const VARIANT& value =
+        status.vt == (VT_VARIANT | VT_BYREF) && status.pvarVal ? *status.pvarVal : status;
+    statuses_.push_back(value.vt == VT_I4 ? value.lVal : E_UNEXPECTED);
+    return S_OK;
   }
 
  private:
-  static constexpr const char* kParentKey = "Software\\FormsWebBrowserTest";
-  std::string key_;
-  bool installed_ = false;
+  IConnectionPoint* source_ = nullptr;
+  DWORD cookie_ = 0;
+  std::vector<HRESULT> statuses_;
 };
+
+std::string Hex(const std::vector<HRESULT>& statuses) {
+  std::string text;
+  for (HRESULT status : statuses) {
+    char number[16];
+    std::snprintf(number, sizeof number, " 0x%08lX", static_cast<unsigned long>(status));
+    text += number;
+  }
+  return text;
+}
+
+// Not contacted: the handler only writes it down.
+constexpr char kMarkerAddress[] = "http://127.0.0.1:1/marker";
+
+TEST_F(WebBrowserTest, WithoutAnEngineAProgramGoesToTheDefaultBrowserAndSoDoesAllAfterIt) {
+  LocalHttpServer server;
+  ASSERT_NE(server.port(), 0);
+  ParentWindow parent;
+  forms::WebBrowserBox* box = forms::WebBrowserBox::Create(parent.get(), -504, -1144, 1912, 10000);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->HasControl());
+  RecordingBrowserHandler handler;
+  ASSERT_TRUE(handler.installed());
+
+  const std::string program = server.Address("/pifu/tubiao/x.exe");
+  box->Navigate(program.c_str());
+  ASSERT_EQ(handler.WaitForOpened(1), Addresses{program})
+      << "requests seen: " << ::testing::PrintToString(server.Requests());
+  EXPECT_EQ(server.RequestedPaths(), Addresses{"/pifu/tubiao/x.exe"}) << "the control fetched it";
+
+  // The box knows now, and so does a new one.
+  const std::string next = server.Address("/pifu/tubiao/y.exe");
+  box->Navigate(next.c_str());
+  ASSERT_EQ(handler.WaitForOpened(2), Sorted({program, next}));
+  forms::WebBrowserBox* other = forms::WebBrowserBox::Create(parent.get(), 0, 0, 300, 200);
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(other->HasControl());
+  const std::string page = server.Address("/some/path.shtml");
+  other->Navigate(page.c_str());
+  EXPECT_EQ(handler.WaitForOpened(3), Sorted({program, next, page}));
+  EXPECT_EQ(server.RequestedPaths(), Addresses{"/pifu/tubiao/x.exe"})
+      << "the control fetched again what it cannot show";
+}
+
+TEST_F(WebBrowserTest, ARefusedConnectionLeavesTheDefaultBrowserAndTheControlAlone) {
+  LocalHttpServer server;
+  ASSERT_NE(server.port(), 0);
+  ClosedPort closed;
+  ASSERT_NE(closed.port(), 0);
+  ParentWindow parent;
+  forms::WebBrowserBox* box = forms::WebBrowserBox::Create(parent.get(), -504, -1144, 1912, 10000);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->HasControl());
+  RecordingBrowserHandler handler;
+  ASSERT_TRUE(handler.installed());
+  NavigateErrors errors(box->Browser());
+  ASSERT_TRUE(errors.listening());
+
+  const std::string refused =
+      "http://127.0.0.1:" + std::to_string(closed.port()) + "/pifu/tubiao/x.exe";
+  box->Navigate(refused.c_str());
+  const std::vector<HRESULT> statuses = errors.WaitFor(1);
+  ASSERT_EQ(statuses.size(), 1u) << "statuses:" << Hex(statuses);
+  EXPECT_NE(statuses[0], REGDB_E_CLASSNOTREG) << "statuses:" << Hex(statuses);
+  // Whatever the box opened for the error was opened before the marker.
+  forms::OpenAddress(kMarkerAddress);
+  EXPECT_EQ(handler.WaitForOpened(1), Addresses{kMarkerAddress});
+
+  // The box still uses its control.
+  box->Navigate(server.Address("/some/path.shtml").c_str());
+  EXPECT_TRUE(server.WaitForGet("/some/path.shtml"));
+}
+
+TEST_F(WebBrowserTest, ANotFoundAddressStaysUnopenedButTeachesTheBoxThatItsControlCannotShow) {
+  LocalHttpServer server;
+  ASSERT_NE(server.port(), 0);
+  ParentWindow parent;
+  forms::WebBrowserBox* box = forms::WebBrowserBox::Create(parent.get(), -504, -1144, 1912, 10000);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->HasControl());
+  RecordingBrowserHandler handler;
+  ASSERT_TRUE(handler.installed());
+  NavigateErrors errors(box->Browser());
+  ASSERT_TRUE(errors.listening());
+
+  box->Navigate(server.Address("/missing/x.exe").c_str());
+  // This Wine reports the 404, then that nothing handles the error page.
+  const std::vector<HRESULT> statuses = errors.WaitFor(2);
+  ASSERT_EQ(statuses, (std::vector<HRESULT>{404, REGDB_E_CLASSNOTREG}))
+      << "statuses:" << Hex(statuses);
+  forms::OpenAddress(kMarkerAddress);
+  EXPECT_EQ(handler.WaitForOpened(1), Addresses{kMarkerAddress});
+
+  const std::string page = server.Address("/some/path.shtml");
+  box->Navigate(page.c_str());
+  EXPECT_EQ(handler.WaitForOpened(2), Sorted({kMarkerAddress, page}));
+  EXPECT_EQ(server.RequestedPaths(), Addresses{"/missing/x.exe"});
+}
+
+// The default browser, when there is no control.
 
 // No class of that name exists.
 const CLSID kUnregisteredClass = {
@@ -522,7 +870,7 @@ TEST_P(WebBrowserMissing, NavigateOpensTheDefaultBrowser) {
   RecordingBrowserHandler handler;
   ASSERT_TRUE(handler.installed());
   box->Navigate(address.c_str());
-  EXPECT_EQ(handler.WaitForAddress(), address);
+  EXPECT_EQ(handler.WaitForOpened(1), Addresses{address});
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, WebBrowserMissing, ::testing::ValuesIn(kMissingControls),
