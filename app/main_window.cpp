@@ -40,6 +40,8 @@ void OnMainWindowCreated(forms::Form& form) {
 
 forms::FormDescription MainWindowForm() {
   forms::FormDescription form;
+  // The banner draws it, and the task bar and a minimised window show it.
+  form.caption = Utf8ToAnsi("穿越火线杀敌图标");
   form.left = kMainWindowLeft;
   form.top = kMainWindowTop;
   form.width = kMainWindowWidth;

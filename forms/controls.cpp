@@ -235,7 +235,9 @@ void Control::Create(HWND parent, HFONT font) {
     case ControlKind::kWebBrowserBox:
       browser_ = WebBrowserBox::Create(parent, d.left, d.top, d.width, d.height);
       window_ = browser_ ? browser_->Window() : nullptr;
-      if (browser_ && !d.address.empty()) browser_->Navigate(d.address.c_str());
+      // The address of the description is visited once loading is over, so
+      // that an address the loading code sets at once is the only one.
+      pendingAddress_ = d.address;
       break;
   }
 }
@@ -281,7 +283,14 @@ void Control::SetHeight(int height) {
 }
 
 void Control::SetAddress(const char* address) {
+  pendingAddress_.clear();
   if (browser_ && IsWindow(window_)) browser_->Navigate(address);
+}
+
+void Control::VisitPendingAddress() {
+  if (pendingAddress_.empty()) return;
+  const std::string address = pendingAddress_;
+  SetAddress(address.c_str());
 }
 
 }  // namespace forms

@@ -72,6 +72,11 @@ class Control {
   // Web-browser boxes: navigates to the address (system code page).
   void SetAddress(const char* address);
 
+  // Web-browser boxes: visits the address of the description, unless an
+  // address has been set since the control was made. The form calls this
+  // when the code that loaded it has run.
+  void VisitPendingAddress();
+
   // Makes the control's window in parent; called by LoadForm.
   void Create(HWND parent, HFONT font);
 
@@ -86,6 +91,7 @@ class Control {
   LinkPressHandler pressed_;
   HWND window_ = nullptr;
   WebBrowserBox* browser_ = nullptr;  // owned by its host window
+  std::string pendingAddress_;
 };
 
 // Registers the window classes of the controls; called once by LoadForm.

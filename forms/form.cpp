@@ -15,6 +15,9 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 namespace {
 
 constexpr char kFormClassName[] = "KillIconCatalogueForm";
+// Posted by LoadForm: the loading code has run, the browser boxes may visit
+// the addresses of the description.
+constexpr UINT kVisitDesignAddresses = WM_APP + 1;
 constexpr DWORD kIconFormatVersion = 0x30000;
 
 std::vector<std::unique_ptr<Form>> g_forms;
@@ -65,6 +68,11 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
       break;
     }
+    case kVisitDesignAddresses:
+      if (auto* form = reinterpret_cast<Form*>(GetWindowLongPtrA(window, GWLP_USERDATA))) {
+        form->VisitPendingAddresses();
+      }
+      return 0;
     case WM_DESTROY:
       if (reinterpret_cast<const Form*>(GetWindowLongPtrA(window, GWLP_USERDATA)) == g_startForm) {
         EndMessageLoop();
@@ -115,6 +123,10 @@ void Form::CreateControls(const FormDescription& description) {
   }
 }
 
+void Form::VisitPendingAddresses() {
+  for (const auto& control : controls_) control->VisitPendingAddress();
+}
+
 void Form::SetCaption(const char* text) { SetWindowTextA(window_, text); }
 
 void Form::SetWidth(int width) {
@@ -144,6 +156,7 @@ Form& LoadForm(const FormDescription& description) {
   if (form.Window() && description.icon) SetFormIcon(form.Window(), *description.icon);
   if (form.Window()) form.CreateControls(description);
   if (description.created) description.created(form);
+  if (form.Window()) PostMessageA(form.Window(), kVisitDesignAddresses, 0, 0);
   if (form.Window() && description.visible) {
     ShowWindow(form.Window(), SW_SHOW);
     UpdateWindow(form.Window());

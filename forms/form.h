@@ -52,6 +52,7 @@ class Form {
   friend Form& LoadForm(const FormDescription& description);
   friend LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
   void CreateControls(const FormDescription& description);
+  void VisitPendingAddresses();
   HFONT FontFor(const FontDescription& font, bool underline);
 
   HWND window_ = nullptr;

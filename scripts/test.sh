@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program and its tests for both targets (i686, the shipped one,
-# and x86_64) and runs every test under Wine on a private Xvfb display.
+# and x86_64), runs every test under Wine on a private Xvfb display, then
+# the end-to-end test of the 32-bit program.
 #   scripts/test.sh            install what is missing, build, test both
 #   TEST_ARCHES=i686 scripts/test.sh    one target only
 set -euo pipefail
@@ -21,4 +22,7 @@ for arch in ${TEST_ARCHES:-i686 x86_64}; do
   echo "== $arch: test"
   "$root/scripts/run-tests-under-wine.sh" "$build" || status=1
 done
+
+echo "== end to end: the 32-bit program driven like a user"
+bash "$root/tests/e2e/run_e2e.sh" || status=1
 exit $status

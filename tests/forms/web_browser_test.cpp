@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "forms/shell.h"
+#include "forms/form.h"
 #include "forms/web_browser.h"
 #include "tests/support/test_windows.h"
 
@@ -511,6 +512,47 @@ INSTANTIATE_TEST_SUITE_P(
                       // "/图标/x.exe": the code page conversion reaches the wire.
                       Fetch{"NonAsciiPath", "/\xE5\x9B\xBE\xE6\xA0\x87/x.exe"}),
     [](const ::testing::TestParamInfo<Fetch>& info) { return std::string(info.param.name); });
+
+// A browser box of a form visits the address of its description once the
+// loading code has run, and only when that code set none of its own.
+forms::FormDescription FormWithBrowser(const std::string& address) {
+  forms::FormDescription form;
+  form.caption = "browser form";
+  form.left = 60;
+  form.top = 60;
+  form.width = 400;
+  form.height = 300;
+  forms::ControlDescription browser;
+  browser.kind = forms::ControlKind::kWebBrowserBox;
+  browser.name = "browser";
+  browser.width = 300;
+  browser.height = 200;
+  browser.address = address;
+  form.controls.push_back(browser);
+  return form;
+}
+
+TEST_F(WebBrowserTest, AFormVisitsItsDesignAddressUnlessLoadingSetsAnother) {
+  LocalHttpServer server;
+  ASSERT_NE(server.port(), 0);
+  RecordingBrowserHandler handler;
+  ASSERT_TRUE(handler.installed());
+
+  forms::Form& plain = forms::LoadForm(FormWithBrowser(server.Address("/design.shtml")));
+  EXPECT_TRUE(server.WaitForGet("/design.shtml"));
+
+  forms::Form& changed = forms::LoadForm(FormWithBrowser(server.Address("/design-2.shtml")));
+  changed.Control("browser")->SetAddress(server.Address("/chosen.shtml").c_str());
+  // The default browser may take over after the first page: either way
+  // the chosen address is visited and the design address is not.
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 3000) test::PumpMessages(50);
+  const std::vector<std::string> paths = server.RequestedPaths();
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "/design-2.shtml"), 0)
+      << ::testing::PrintToString(paths);
+  DestroyWindow(plain.Window());
+  DestroyWindow(changed.Window());
+}
 
 // Release.
 

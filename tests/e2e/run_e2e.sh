@@ -1,0 +1,749 @@
+#!/usr/bin/env bash
+# End-to-end test of the program, driven the way a user drives it.
+#
+#   tests/e2e/run_e2e.sh [--update-screenshot]
+#
+# Builds the 32-bit program into build/e2e-i686 with its catalogue and help
+# addresses pointing at a small local catalogue server, runs it under Wine in
+# a virtual desktop on a private Xvfb, moves the mouse and clicks with
+# xdotool, and reads the results from screenshots, from the server's request
+# log, from the log of a stand-in browser and from the X window tree.
+# Prints PASS/FAIL per check and a last line "N passed, M failed"; exits
+# non-zero when anything failed. Needs no display, no terminal and no
+# network beyond 127.0.0.1; every wait is bounded and everything it starts is
+# ended before it returns. The start-up screenshot of the main window goes to
+# build/e2e-i686/screenshot.png, and with --update-screenshot to
+# docs/screenshot.png as well.
+set -uo pipefail
+
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+here="$root/tests/e2e"
+build="$root/build/e2e-i686"
+update_screenshot=0
+for arg in "$@"; do
+  case "$arg" in
+    --update-screenshot) update_screenshot=1 ;;
+    *) echo "usage: $0 [--update-screenshot]" >&2; exit 2 ;;
+  esac
+done
+exec </dev/null
+
+# ---------------------------------------------------------------- the run's limits
+RUN_LIMIT="${E2E_RUN_LIMIT:-280}"  # seconds; the watchdog ends the run after this
+started_at=$(date +%s)
+mkdir -p "$build"
+work="$build/e2e-run"
+rm -rf "$work"
+mkdir -p "$work"
+
+PASSED=0
+FAILED=0
+# Results go to the run's own output (fd 3), also from inside a check whose
+# output is being collected.
+exec 3>&1
+pass() { PASSED=$((PASSED + 1)); echo "PASS  $1${2:+  ($2)}" >&3; }
+fail() { FAILED=$((FAILED + 1)); echo "FAIL  $1  -- $2" >&3; }
+# check NAME FUNCTION ARGS...: the function prints its reason (what it saw)
+# and returns 0 for a pass. It runs in this shell, so what it learns (the
+# window's position, the program's end) stays known to the checks after it.
+check() {
+  local name="$1" reason status
+  shift
+  "$@" >"$work/reason" 2>&1
+  status=$?
+  reason=$(tr '\n' ' ' <"$work/reason" | sed 's/ *$//')
+  if [ "$status" -eq 0 ]; then pass "$name" "$reason"; else fail "$name" "${reason:-no reason given}"; fi
+}
+summary() { echo "$PASSED passed, $FAILED failed" >&3; }
+
+# ---------------------------------------------------------------- clean-up
+. "$root/scripts/xvfb.sh"
+SERVER_PID=""
+PROGRAM_PID=""
+OWN_PREFIX=0
+WATCHDOG_PID=""
+cleanup() {
+  trap - EXIT INT TERM
+  # Only the run's own prefix: its wineserver and every Wine process in it.
+  if [ "$OWN_PREFIX" = 1 ]; then
+    WINEPREFIX="$build/wineprefix" timeout 20 wineserver -k >/dev/null 2>&1 || true
+  fi
+  if [ -n "$PROGRAM_PID" ]; then
+    kill "$PROGRAM_PID" 2>/dev/null || true
+    wait "$PROGRAM_PID" 2>/dev/null || true
+  fi
+  if [ -n "$SERVER_PID" ]; then
+    kill "$SERVER_PID" 2>/dev/null || true
+    wait "$SERVER_PID" 2>/dev/null || true
+  fi
+  stop_xvfb
+  if [ -n "$WATCHDOG_PID" ]; then
+    kill "$WATCHDOG_PID" 2>/dev/null || true
+    wait "$WATCHDOG_PID" 2>/dev/null || true
+  fi
+}
+trap cleanup EXIT
+trap 'fail "the run ends in time" "interrupted (watchdog after ${RUN_LIMIT}s, or a signal)"; summary; exit 1' INT TERM
+# The watchdog ends a run that has gone on too long; the trap above then
+# ends what the run started.
+( trap 'kill "$nap" 2>/dev/null; exit 0' TERM
+  sleep "$RUN_LIMIT" & nap=$!
+  wait "$nap" || exit 0
+  kill -TERM $$ 2>/dev/null ) </dev/null >/dev/null 2>&1 &
+WATCHDOG_PID=$!
+
+abort() {  # a step the rest depends on failed: report it and end the run
+  fail "$1" "$2"
+  summary
+  exit 1
+}
+
+# ---------------------------------------------------------------- the catalogue server
+server_log="$work/server.log"
+browser_log="$work/browser.log"
+: > "$server_log"
+: > "$browser_log"
+# The server binds a free port itself and writes it down, so no other program
+# can take the port between choosing it and listening on it.
+/usr/bin/python3 "$here/catalogue_server.py" --log "$server_log" --port-file "$work/port" \
+  --time-limit "$RUN_LIMIT" </dev/null >"$work/server.out" 2>&1 &
+SERVER_PID=$!
+for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+[ -s "$work/port" ] || abort "catalogue server starts" "no port written: $(tail -3 "$work/server.out")"
+PORT=$(cat "$work/port")
+BASE="http://127.0.0.1:$PORT"
+HELP_ADDRESS="$BASE/help.html"
+echo "e2e: catalogue server on $BASE"
+
+# ---------------------------------------------------------------- the build
+echo "e2e: building into $build"
+if ! timeout 200 cmake -S "$root" -B "$build" \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" \
+      -DBUILD_TESTING=OFF -DCATALOGUE_BASE_ADDRESS="$BASE" -DHELP_PAGE_ADDRESS="$HELP_ADDRESS" \
+      >"$work/configure.log" 2>&1; then
+  abort "program builds" "configure failed: $(tail -5 "$work/configure.log")"
+fi
+if ! timeout 200 cmake --build "$build" -j "$(nproc)" --target KillIconCatalogue \
+      >"$work/build.log" 2>&1; then
+  abort "program builds" "build failed, see $work/build.log: $(grep -m3 -i 'error' "$work/build.log")"
+fi
+program="$build/bin/KillIconCatalogue.exe"
+[ -f "$program" ] || abort "program builds" "no $program"
+
+# ---------------------------------------------------------------- X and Wine
+# Other runs start servers too: a server that lost the race for a display
+# number exits at once, and the next try takes another number.
+for _ in 1 2 3; do
+  start_xvfb
+  sleep 0.3
+  kill -0 "$XVFB_PID" 2>/dev/null && [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break
+  stop_xvfb
+done
+[ -n "$XVFB_PID" ] || abort "Xvfb starts" "no X server of our own after three tries"
+export WINEPREFIX="$build/wineprefix"
+OWN_PREFIX=1
+. "$root/scripts/wine-env.sh"
+export E2E_BROWSER_LOG="$browser_log"
+if ! timeout 150 "$root/scripts/wine-prefix.sh" "$WINEPREFIX" >"$work/prefix.log" 2>&1; then
+  abort "Wine prefix" "wine-prefix.sh failed: $(tail -3 "$work/prefix.log")"
+fi
+# The test's own settings: the recording browser is the default browser
+# (winebrowser starts each program of the list with the address appended),
+# and every window runs in a 1024x768 virtual desktop named e2e. The program
+# is started with plain "wine" rather than "wine explorer /desktop=...":
+# explorer always exits with 0, and the test needs the program's exit code.
+reg="$work/e2e-settings.reg"
+{
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+  printf '[HKEY_CURRENT_USER\\Software\\Wine\\WineBrowser]\r\n'
+  printf '"Browsers"="\\"%s\\" \\"%s\\""\r\n\r\n' "$here/recording_browser.sh" "$browser_log"
+  printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="e2e"\r\n\r\n'
+  printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"e2e"="1024x768"\r\n\r\n'
+} | { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE; } > "$reg"
+timeout 60 wine regedit /s "$(winepath -w "$reg")" </dev/null >/dev/null 2>&1
+timeout 30 wineserver -w
+# A server that ever ran without a display refuses windows later on.
+timeout 20 wineserver -k >/dev/null 2>&1 || true
+
+# ---------------------------------------------------------------- looking at X
+now() { date +%s; }
+DESKTOP=""
+DX=0
+DY=0
+# Lines "ID|NAME|W|H|X|Y" for the program's X windows larger than 1x1 (ID in
+# decimal, X and Y in desktop coordinates). Inside a Wine virtual desktop each top-level
+# window is a child X window of the desktop window, named by its caption.
+program_windows() {
+  local line re='^ *(0x[0-9a-f]+) (.*): \("killiconcatalogue\.exe" "killiconcatalogue\.exe"\) +([0-9]+)x([0-9]+)\+-?[0-9]+\+-?[0-9]+ +\+(-?[0-9]+)\+(-?[0-9]+)'
+  xwininfo -root -tree 2>/dev/null | while IFS= read -r line; do
+    if [[ "$line" =~ $re ]]; then
+      local name="${BASH_REMATCH[2]}"
+      [ "${BASH_REMATCH[3]}x${BASH_REMATCH[4]}" = "1x1" ] && continue
+      [ "$name" = "(has no name)" ] && name="" || { name="${name#\"}"; name="${name%\"}"; }
+      echo "$((BASH_REMATCH[1]))|$name|${BASH_REMATCH[3]}|${BASH_REMATCH[4]}|$((BASH_REMATCH[5] - DX))|$((BASH_REMATCH[6] - DY))"
+    fi
+  done
+}
+# The main window: the first one made (X ids grow) of those not captioned
+# with a card's title, which are previews.
+main_window_line() {
+  local line id name
+  while IFS= read -r line; do
+    IFS='|' read -r id name _ <<<"$line"
+    is_card_title "$name" || { echo "$line"; return 0; }
+  done < <(program_windows | sort -t'|' -k1,1n)
+  return 1
+}
+is_card_title() {
+  local t
+  for t in "${TITLES[@]:1}"; do [ "$1" = "$t" ] && return 0; done
+  return 1
+}
+find_desktop() {
+  local id
+  id=$(xdotool search --name '^e2e - Wine desktop$' 2>/dev/null | head -1)
+  [ -n "$id" ] || return 1
+  DESKTOP="$id"
+  DX=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print $NF}')
+  DY=$(xwininfo -id "$id" | awk '/Absolute upper-left Y/ {print $NF}')
+}
+MX=50
+MY=50
+# Refreshes MX, MY from the main window's X window; fails when it is gone.
+locate_main() {
+  local line
+  line=$(main_window_line)
+  [ -n "$line" ] || return 1
+  IFS='|' read -r _ _ _ _ MX MY <<<"$line"
+}
+
+# Mouse input in desktop coordinates, and in the main window's coordinates.
+desk_move() { xdotool mousemove --window "$DESKTOP" "$1" "$2"; }
+win_move() { desk_move $((MX + $1)) $((MY + $2)); }
+win_click() { win_move "$1" "$2"; sleep 0.1; xdotool click 1; }
+park_mouse() { desk_move 1000 750; }  # bottom-right corner of the desktop, on no window
+# drag X0 Y0 DX DY in desktop coordinates, in small steps like a hand.
+drag() {
+  local x="$1" y="$2" dx="$3" dy="$4" i steps=8
+  desk_move "$x" "$y"
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.3
+  for i in $(seq $steps); do
+    desk_move $((x + dx * i / steps)) $((y + dy * i / steps))
+    sleep 0.08
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.3
+}
+
+# ---------------------------------------------------------------- looking at pixels
+# Screenshots are of the whole X screen; crops take desktop or window coordinates.
+screen_shot() { timeout 20 import -window root "$1" 2>/dev/null; }
+window_crop() {  # window_crop SCREEN OUT [X Y W H]: the main window, or a part of the desktop
+  if [ "$#" -ge 6 ]; then
+    convert "$1" -crop "$5x$6+$((DX + $3))+$((DY + $4))" +repage "$2"
+  else
+    convert "$1" -crop "623x462+$((DX + MX))+$((DY + MY))" +repage "$2"
+  fi
+}
+# All of these read a region W H X Y of an image.
+crop() { convert "$1" -crop "$2x$3+$4+$5" +repage "$6"; }
+unique_colours() { convert "$1" -crop "$2x$3+$4+$5" +repage -format %k info:; }
+mean_grey() { convert "$1" -crop "$2x$3+$4+$5" +repage -colorspace Gray -format '%[fx:int(255*mean+0.5)]' info:; }
+# Pixels of the region for which the fx expression is true.
+count_where() { convert "$1" -crop "$2x$3+$4+$5" +repage -fx "($6)?1:0" -format '%[fx:int(mean*w*h+0.5)]' info:; }
+# Share in per cent of the region's most common colour.
+top_share() {
+  local n
+  n=$(convert "$1" -crop "$2x$3+$4+$5" +repage -format %c histogram:info:- | sort -rn | head -1 | awk -F: '{print $1+0}')
+  echo $((100 * n / ($2 * $3)))
+}
+# Pixels that differ between two images of one size.
+# A comparison that fails (sizes differ, a file is missing) counts as all
+# pixels differing.
+differing() {
+  local n
+  n=$(compare -metric AE "$1" "$2" null: 2>&1)
+  [[ "$n" =~ ^[0-9]+$ ]] && echo "$n" || echo 999999
+}
+# The bounding box WxH+X+Y of the differing pixels ("" when none differ).
+diff_box() {
+  [ "$(differing "$1" "$2")" -gt 0 ] || { echo ""; return; }
+  convert "$1" "$2" -compose difference -composite -threshold 0 -format %@ info: 2>/dev/null
+}
+# Normalised cross-correlation of two images of one size (1 = same picture).
+ncc() { compare -metric NCC "$1" "$2" null: 2>&1 | awk '{print $1}'; }
+# Glyph pixels in a caption button box: pixels far from the flat banner of
+# the same rows (its column at x 521, left of every button).
+glyph_pixels() {  # glyph_pixels WINDOW_IMAGE X0 X1
+  local w=$(($3 - $2 + 1))
+  convert "$1" -crop "1x19+521+1" +repage -scale "${w}x19!" "$work/row-bg.png"
+  convert "$1" -crop "${w}x19+$2+1" +repage "$work/box.png"
+  compare -metric AE -fuzz 12% "$work/box.png" "$work/row-bg.png" null: 2>&1 | awk '{print int($1)}'
+}
+float_ge() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
+
+# Takes screenshots until two in a row show the same desktop: the windows
+# have finished painting. Leaves the last one in $1.
+settle() {
+  local out="$1" limit="${2:-15}" prev="$work/settle-prev.png" t0
+  t0=$(now)
+  screen_shot "$prev"
+  while [ $(($(now) - t0)) -lt "$limit" ]; do
+    sleep 0.4
+    screen_shot "$out"
+    [ "$(differing "$out" "$prev")" -eq 0 ] && return 0
+    cp "$out" "$prev"
+  done
+  return 1
+}
+# wait_for SECONDS COMMAND...: polls until the command succeeds.
+wait_for() {
+  local limit="$1" t0
+  shift
+  t0=$(now)
+  while [ $(($(now) - t0)) -lt "$limit" ]; do
+    "$@" && return 0
+    sleep 0.25
+  done
+  "$@"
+}
+
+# ---------------------------------------------------------------- the main window's layout
+W=623
+H=462
+# Caption buttons, window coordinates (x from..to, y 1..19).
+HELP_X0=524; HELP_X1=550
+MIN_X0=551; MIN_X1=577
+CLOSE_X0=578; CLOSE_X1=617
+# The tab control of the catalogue page sits at the client panel's corner.
+TX=3
+TY=81
+card_x() { echo $((TX + 16 + 152 * (($1 - 1) % 4))); }
+card_y() { echo $((TY + 16 + 168 * (($1 - 1) / 4))); }
+# Centres of a card's links, window coordinates.
+preview_link() { echo $(($(card_x "$1") + 2 + 31)) $(($(card_y "$1") + 104 + 12)); }
+download_link() { echo $(($(card_x "$1") + 65 + 31)) $(($(card_y "$1") + 104 + 12)); }
+title_link() { echo $(($(card_x "$1") + 2 + 63)) $(($(card_y "$1") + 128 + 10)); }
+
+TITLES=("" "糖果屋灵狐者杀敌图标" "钢铁金属小翅杀敌图标" "血色刀锋二版杀敌图标" "给力冰蓝之龙杀敌图标"
+        "蝙蝠海豹突击杀敌图标" "超帅海盗骷髅杀敌图标" "超可爱小面包杀敌图标" "冰龙蓝色冰晶杀敌图标")
+INSTALLERS=("" /pifu/tubiao/linghuzhe.exe /pifu/tubiao/vip.exe /pifu/tubiao/daofeng3.exe
+            /pifu/tubiao/lanlong.exe /pifu/tubiao/baotou.exe /pifu/tubiao/kl.exe
+            /pifu/tubiao/mianbao.exe /pifu/tubiao/huohuan.exe)
+ARTICLES=("" /201209/1080748.shtml /201309/1150797.shtml /201309/1151261.shtml /201308/1150759.shtml
+          /201308/1150734.shtml /201307/1140603.shtml /201307/1140915.shtml /201307/1146014.shtml)
+DESIGN_ARTICLE=/201308/1150759.shtml
+
+# ================================================================= start the program
+echo "e2e: starting the program on $DISPLAY"
+( cd "$work" && exec wine "$program" ) </dev/null >"$work/program.out" 2>"$work/program.err" &
+PROGRAM_PID=$!
+
+wait_for 60 find_desktop || abort "start-up: Wine desktop appears" "no 'e2e - Wine desktop' X window within 60 s"
+park_mouse
+wait_for 60 locate_main || abort "start-up: main window appears" "no window of the program within 60 s; stderr: $(tail -3 "$work/program.err")"
+# Painted when the panel between the cards is white and the screen is steady.
+painted() {
+  screen_shot "$work/startup-screen.png" &&
+    window_crop "$work/startup-screen.png" "$work/startup.png" &&
+    [ "$(count_where "$work/startup.png" 10 100 152 120 'r<0.99||g<0.99||b<0.99')" -eq 0 ] &&
+    [ "$(unique_colours "$work/startup.png" 126 102 $(($(card_x 1) + 2)) $(($(card_y 1) + 2)))" -gt 50 ]
+}
+wait_for 30 painted
+settle "$work/startup-screen.png" 15
+locate_main
+window_crop "$work/startup-screen.png" "$work/startup.png"
+cp "$work/startup.png" "$build/screenshot.png"
+if [ "$update_screenshot" = 1 ]; then
+  mkdir -p "$root/docs"
+  cp "$work/startup.png" "$root/docs/screenshot.png"
+  echo "e2e: wrote docs/screenshot.png"
+fi
+S="$work/startup.png"
+
+# ================================================================= 1. start-up
+echo "== start-up"
+check_geometry() {
+  local lines n w h x y
+  lines=$(program_windows)
+  n=$(printf '%s\n' "$lines" | grep -c .)
+  IFS='|' read -r _ _ w h x y <<<"$(main_window_line)"
+  echo "windows of the program: $n; main window ${w}x${h} at ($x,$y)"
+  [ "$n" -eq 1 ] && [ "$w" = 623 ] && [ "$h" = 462 ] && [ "$x" = 50 ] && [ "$y" = 50 ]
+}
+check "start-up: one window of the program, 623x462 at (50,50) of the desktop" check_geometry
+
+check_no_system_caption() {
+  # A system caption is a flat or gradient bar in one colour with the title
+  # at its left; the drawn banner is the sky picture: blue over green over
+  # red in every pixel, light, and no colour dominating the strip.
+  local off share
+  # (Right of the title, which the banner draws from x 28.)
+  off=$(count_where "$S" 324 19 200 1 '!(b>=g && g>=r && r>=0.3)')
+  share=$(top_share "$S" 324 19 200 1)
+  echo "strip x 200..523, y 1..19: $off pixels outside the sky colours, most common colour $share%"
+  [ "$off" -eq 0 ] && [ "$share" -lt 20 ]
+}
+check "start-up: no system caption, the top of the window is the drawn banner" check_no_system_caption
+
+check_banner_picture() {
+  # The 600 px picture is right-aligned in the 623 px banner (x 23..622);
+  # the gloss over it changes brightness, not the picture.
+  local a b other
+  crop "$S" 300 50 200 20 "$work/banner.png"
+  convert "$root/assets/background.jpg" -crop 300x50+177+20 +repage "$work/picture.png"
+  convert "$root/assets/background.jpg" -crop 300x50+177+0 +repage "$work/picture-shifted.png"
+  a=$(ncc "$work/banner.png" "$work/picture.png")
+  other=$(ncc "$work/banner.png" "$work/picture-shifted.png")
+  b=$(count_where "$S" 300 50 200 20 'r>0.9 && g>0.9 && b>0.9')
+  echo "correlation with the picture $a (20 px off: $other), $b cloud-white pixels"
+  float_ge "$a" 0.97 && float_ge "$a" "$other" && [ "$b" -gt 500 ]
+}
+check "start-up: the banner shows the background picture" check_banner_picture
+
+check_caption_buttons() {
+  local help min close left
+  help=$(glyph_pixels "$S" $HELP_X0 $HELP_X1)
+  min=$(glyph_pixels "$S" $MIN_X0 $MIN_X1)
+  close=$(glyph_pixels "$S" $CLOSE_X0 $CLOSE_X1)
+  left=$(glyph_pixels "$S" 440 523)
+  echo "drawn pixels: help $help, minimise $min, close $close; banner x 440..523 (room for one more button) $left"
+  [ "$help" -ge 20 ] && [ "$min" -ge 20 ] && [ "$close" -ge 20 ] && [ "$left" -le 3 ]
+}
+check "start-up: exactly three caption buttons, at help/minimise/close boxes" check_caption_buttons
+
+check_tab_selected() {
+  # The selected cell is drawn lighter than the banner around it; the strip
+  # left of its icon against the banner just right of the cell.
+  local cell beside text
+  cell=$(mean_grey "$S" 10 24 7 28)
+  beside=$(mean_grey "$S" 10 24 70 28)
+  text=$(unique_colours "$S" 56 16 7 61)
+  echo "cell $cell, banner beside $beside, caption area $text colours"
+  [ $((cell - beside)) -ge 30 ] && [ "$text" -gt 20 ]
+}
+check "start-up: the tab 击杀图标 is shown selected, with its caption" check_tab_selected
+
+check_panel_white() {
+  local gaps=0 part
+  # The gaps between the cards, the row gap and the strip beside the page tab.
+  for part in "14 330 $((TX + 16 + 130 + 4)) 100" "14 330 $((TX + 168 + 130 + 4)) 100" \
+              "14 330 $((TX + 320 + 130 + 4)) 100" "590 12 $((TX + 16)) $((TY + 16 + 152 + 2))" \
+              "300 8 300 $((TY + 3))"; do
+    set -- $part
+    gaps=$((gaps + $(count_where "$S" "$1" "$2" "$3" "$4" 'r<0.99||g<0.99||b<0.99')))
+  done
+  echo "$gaps non-white pixels in the gaps around the cards"
+  [ "$gaps" -eq 0 ]
+}
+check "start-up: the client panel is white" check_panel_white
+
+check_thumbnails() {
+  # Each thumbnail is its picture fitted into 102x102, centred in its box.
+  local c t best bestn n out="" bad=0
+  for c in 1 2 3 4 5 6 7 8; do
+    crop "$S" 102 102 $(($(card_x $c) + 2 + 12)) $(($(card_y $c) + 2)) "$work/thumb-shown-$c.png"
+    best=0
+    bestn=-1
+    for t in 1 2 3 4 5 6 7 8; do
+      [ -f "$work/thumb-asset-$t.png" ] ||
+        convert "$root/assets/thumb$t.jpg" -resize '102x102!' "$work/thumb-asset-$t.png"
+      n=$(ncc "$work/thumb-shown-$c.png" "$work/thumb-asset-$t.png")
+      if float_ge "$n" "$bestn"; then bestn=$n; best=$t; fi
+    done
+    out="$out card$c:thumb$best($bestn)"
+    { [ "$best" = "$c" ] && float_ge "$bestn" 0.9; } || bad=$((bad + 1))
+  done
+  echo "best matches:$out"
+  [ "$bad" -eq 0 ]
+}
+check "start-up: the eight cards show their own thumbnails" check_thumbnails
+
+check_links_drawn() {
+  local c blue out="" bad=0 link
+  for c in 1 2 3 4 5 6 7 8; do
+    for link in "63 24 $(($(card_x $c) + 2)) $(($(card_y $c) + 104))" \
+                "63 24 $(($(card_x $c) + 65)) $(($(card_y $c) + 104))" \
+                "126 20 $(($(card_x $c) + 2)) $(($(card_y $c) + 128))"; do
+      set -- $link
+      blue=$(count_where "$S" "$1" "$2" "$3" "$4" 'b>0.75 && r<0.4 && g<0.4')
+      [ "$blue" -ge 30 ] || { bad=$((bad + 1)); out="$out card$c@$3,$4:$blue"; }
+    done
+  done
+  echo "${out:-all 24 links hold blue link text}"
+  [ "$bad" -eq 0 ]
+}
+check "start-up: every card shows its three links" check_links_drawn
+
+check_status_text() {
+  # The notice is light text over the blue status bar (y 433..458).
+  local text end
+  text=$(count_where "$S" 300 26 5 433 'r>0.8 && g>0.8 && b>0.8')
+  end=$(unique_colours "$S" 600 26 5 433)
+  echo "$text light text pixels in the left half, $end colours in the bar"
+  [ "$text" -ge 150 ] && [ "$end" -gt 20 ]
+}
+check "start-up: the status bar shows the notice" check_status_text
+
+# ================================================================= 2. hover
+echo "== caption button hover"
+hover_button() {  # hover_button X0 X1: only that box changes, and it changes back
+  local x0="$1" x1="$2" box changed back
+  win_move $(((x0 + x1) / 2)) 10
+  wait_for 5 eval 'screen_shot "$work/hover-screen.png" && window_crop "$work/hover-screen.png" "$work/hover.png" && [ "$(differing "$S" "$work/hover.png")" -gt 0 ]'
+  settle "$work/hover-screen.png" 5
+  window_crop "$work/hover-screen.png" "$work/hover.png"
+  changed=$(differing "$S" "$work/hover.png")
+  box=$(diff_box "$S" "$work/hover.png")
+  park_mouse
+  wait_for 5 eval 'screen_shot "$work/unhover-screen.png" && window_crop "$work/unhover-screen.png" "$work/unhover.png" && [ "$(differing "$S" "$work/unhover.png")" -eq 0 ]'
+  back=$(differing "$S" "$work/unhover.png")
+  echo "hovered: $changed pixels changed, within ${box:-nothing}; mouse gone: $back pixels still differ"
+  [ "$changed" -ge $(((x1 - x0 + 1) * 19 / 4)) ] || return 1
+  [ -n "$box" ] || return 1
+  local bw bh bx by
+  IFS='x+' read -r bw bh bx by <<<"$box"
+  [ "$bx" -ge "$x0" ] && [ $((bx + bw - 1)) -le "$x1" ] && [ "$by" -ge 1 ] && [ $((by + bh - 1)) -le 19 ] &&
+    [ "$back" -eq 0 ]
+}
+check "hover: the close button lights its box (x 578..617) and nothing else" hover_button $CLOSE_X0 $CLOSE_X1
+check "hover: the minimise button lights its box (x 551..577) and nothing else" hover_button $MIN_X0 $MIN_X1
+check "hover: the help button lights its box (x 524..550) and nothing else" hover_button $HELP_X0 $HELP_X1
+
+check_minimise_restore() {
+  # Minimised, a window of a Wine desktop becomes a small bar at the
+  # desktop's bottom; a double click on the bar restores it.
+  local w h x y n
+  win_click $(((MIN_X0 + MIN_X1) / 2)) 10
+  park_mouse
+  wait_for 10 eval 'IFS="|" read -r _ _ w h x y <<<"$(main_window_line)"; [ "${w:-0}" -lt 623 ]'
+  IFS='|' read -r _ _ w h x y <<<"$(main_window_line)"
+  settle "$work/minimised-screen.png" 5
+  echo "minimised: ${w}x${h} at ($x,$y);"
+  [ "${w:-0}" -lt 623 ] && [ "${h:-0}" -lt 462 ] || return 1
+  desk_move $((x + w / 2)) $((y + h / 2))
+  sleep 0.1
+  xdotool click --repeat 2 --delay 120 1
+  wait_for 10 eval 'locate_main && IFS="|" read -r _ _ w h _ _ <<<"$(main_window_line)" && [ "$w" = 623 ]'
+  park_mouse
+  settle "$work/restored-screen.png" 10
+  locate_main
+  IFS='|' read -r _ _ w h x y <<<"$(main_window_line)"
+  window_crop "$work/restored-screen.png" "$work/restored.png"
+  n=$(differing "$S" "$work/restored.png")
+  echo "restored: ${w}x${h} at ($x,$y), $n pixels differ from the start-up picture"
+  [ "$w" = 623 ] && [ "$h" = 462 ] && [ "$x" = 50 ] && [ "$y" = 50 ] && [ "$n" -eq 0 ]
+}
+check "minimise: the minimise button minimises the window, and it comes back as it was" check_minimise_restore
+
+# ================================================================= 3. dragging
+echo "== dragging"
+geometry_now() { locate_main && IFS='|' read -r _ _ GW GH _ _ <<<"$(main_window_line)"; }
+check_border_no_resize() {
+  local out="" moved=0 edge
+  # The right and the left edge, outward and inward, beside the client panel:
+  # the banner and the status strip take the corners and drag the window.
+  for edge in "$((W - 2)) 231 80 0 right-out" "$((W - 2)) 300 -60 10 right-in" \
+              "1 231 -30 20 left-out" "1 200 40 0 left-in"; do
+    set -- $edge
+    drag $((MX + $1)) $((MY + $2)) "$3" "$4"
+    sleep 0.3
+    geometry_now
+    out="$out $5: ${GW}x${GH} at ($MX,$MY);"
+    { [ "$GW" = "$W" ] && [ "$GH" = "$H" ] && [ "$MX" = 50 ] && [ "$MY" = 50 ]; } || moved=1
+  done
+  park_mouse
+  echo "after dragging the border:$out"
+  [ "$moved" -eq 0 ]
+}
+check "drag: dragging the border does not size (or move) the window" check_border_no_resize
+
+check_banner_drag() {
+  local x0="$MX" y0="$MY"
+  drag $((MX + 300)) $((MY + 40)) 350 250
+  wait_for 5 eval 'locate_main && [ "$MX" -ne '"$x0"' ]'
+  geometry_now
+  echo "dragged the banner by (350,250): window now ${GW}x${GH} at ($MX,$MY), was at ($x0,$y0)"
+  [ "$MX" -eq $((x0 + 350)) ] && [ "$MY" -eq $((y0 + 250)) ] && [ "$GW" = "$W" ] && [ "$GH" = "$H" ]
+}
+check "drag: dragging the banner moves the window by the drag" check_banner_drag
+
+check_repaint_after_move() {
+  local n
+  park_mouse
+  settle "$work/moved-screen.png" 10
+  locate_main
+  window_crop "$work/moved-screen.png" "$work/moved.png"
+  n=$(differing "$S" "$work/moved.png")
+  echo "$n pixels differ from the start-up picture; see $work/moved.png"
+  [ "$n" -eq 0 ]
+}
+check "drag: the moved window shows the same picture as at start-up" check_repaint_after_move
+
+# ================================================================= 4. help
+echo "== help"
+check_help() {
+  win_click $(((HELP_X0 + HELP_X1) / 2)) 10
+  wait_for 20 test -s "$browser_log"
+  sleep 1  # a second start of the browser would show up by now
+  park_mouse
+  local lines
+  lines=$(grep -c . "$browser_log")
+  echo "browser log: $(tr '\n' ' ' <"$browser_log")"
+  [ "$lines" -eq 1 ] && grep -qxF -- "$HELP_ADDRESS" "$browser_log"
+}
+check "help: the help button opens $HELP_ADDRESS in the default browser, once" check_help
+
+check_help_no_window() {
+  local n
+  n=$(program_windows | grep -c .)
+  echo "windows of the program after the help click: $n"
+  [ "$n" -eq 1 ]
+}
+check "help: no window of the program's own opens for help" check_help_no_window
+
+# ================================================================= 5. downloads
+echo "== downloads"
+# An address the program asks for reaches the site in one of two ways: its
+# hidden browser control fetches it (the server logs the GET), or, where the
+# control cannot handle content (no HTML engine, as under this Wine), the
+# program hands it to the default browser (the recording browser logs it).
+# Either is the user getting the installer or the article; the checks accept
+# both and say which one it was.
+mark_logs() { SERVER_MARK=$(wc -l <"$server_log"); BROWSER_MARK=$(wc -l <"$browser_log"); }
+# "server PATH" and "browser PATH" lines since mark_logs; an address off the
+# catalogue site is "browser-elsewhere ADDRESS".
+requests_since_mark() {
+  tail -n +$((SERVER_MARK + 1)) "$server_log" | sed 's/^/server /'
+  tail -n +$((BROWSER_MARK + 1)) "$browser_log" |
+    awk -v base="$BASE" '{ if (index($0, base "/") == 1) print "browser " substr($0, length(base) + 1); else print "browser-elsewhere " $0 }'
+}
+requested() { requests_since_mark | awk '{print $2}' | grep -qxF -- "$1"; }
+routes() { requests_since_mark | tr '\n' ',' | sed 's/,$//; s/,/, /g'; }
+
+check_download() {  # check_download CARD LINKFUNC: press (button down), wait, release
+  local card="$1" want="${INSTALLERS[$1]}" others
+  mark_logs
+  win_move $($2 "$card")
+  sleep 0.1
+  xdotool mousedown 1
+  wait_for 15 requested "$want"
+  xdotool mouseup 1
+  sleep 1  # a further request of this press would show up by now
+  others=$(requests_since_mark | awk '{print $2}' | grep -vxF -- "$want" | grep -c .)
+  echo "requests: $(routes)"
+  requested "$want" && [ "$others" -eq 0 ]
+}
+check "download: pressing 下载安装 of card 1 requests ${INSTALLERS[1]} and nothing else" check_download 1 download_link
+check "download: pressing the title link of card 2 requests ${INSTALLERS[2]} and nothing else" check_download 2 title_link
+check_download_no_window() {
+  local n
+  n=$(program_windows | grep -c .)
+  echo "windows of the program after the two downloads: $n"
+  [ "$n" -eq 1 ]
+}
+check "download: the downloads open no window of the program" check_download_no_window
+
+# ================================================================= 6. previews
+echo "== previews"
+# The main window now stands at (400,300); previews open at the desktop's
+# top-left and leave the cards' links of the first row uncovered.
+preview_line() { program_windows | awk -F'|' -v t="$1" '$2 == t' | head -1; }
+check_preview() {  # check_preview CARD HEIGHT
+  local card="$1" height="$2" title="${TITLES[$1]}" line id w h x y box named
+  park_mouse
+  settle "$work/before-preview-$card.png" 10
+  mark_logs
+  win_click $(preview_link "$card")
+  wait_for 20 eval '[ -n "$(preview_line "$title")" ]'
+  wait_for 15 requested "${ARTICLES[$card]}"
+  sleep 1  # a further request of this click would show up by now
+  park_mouse
+  settle "$work/after-preview-$card.png" 10
+  line=$(preview_line "$title")
+  requests_since_mark >"$work/preview-requests-$card.txt"
+  [ -n "$line" ] || { echo "no window titled $title; windows: $(program_windows | cut -d'|' -f2-4 | tr '\n' ';')"; return 1; }
+  IFS='|' read -r id _ w h x y <<<"$line"
+  named=$(xdotool search --name "^${title}\$" 2>/dev/null | grep -c .)
+  # The frame Wine draws lies inside the X window: the X geometry is the
+  # outer size. The screenshots before and after tell it independently.
+  box=$(diff_box "$work/before-preview-$card.png" "$work/after-preview-$card.png")
+  window_crop "$work/after-preview-$card.png" "$work/preview-$card.png" "$x" "$y" "$w" "$h"
+  echo "window '$title' ${w}x${h} at ($x,$y) (xdotool --name finds $named); screen change ${box:-none}"
+  [ "$w" = 587 ] && [ "$h" = "$height" ] && [ "$named" -ge 1 ] &&
+    [ "$box" = "587x${height}+$((DX + x))+$((DY + y))" ]
+}
+check_preview_article() {  # check_preview_article CARD
+  local f="$work/preview-requests-$1.txt"
+  echo "requests: $(tr '\n' ',' <"$f" | sed 's/,$//; s/,/, /g')"
+  awk '{print $2}' "$f" | grep -qxF -- "${ARTICLES[$1]}" && ! grep -q '\.exe$' "$f"
+}
+# What the user sees of a preview beyond its window: the default browser
+# must not be sent anything but the card's own article (the control's own
+# loading of other pages stays inside the window and is not the user's).
+check_preview_browser() {  # check_preview_browser CARD
+  local f="$work/preview-requests-$1.txt" other
+  other=$(grep '^browser' "$f" | awk '{print $2}' | grep -vxF -- "${ARTICLES[$1]}" | tr '\n' ' ')
+  echo "sent to the default browser: $(grep '^browser' "$f" | awk '{print $2}' | tr '\n' ' ')"
+  [ -z "$other" ]
+}
+check_preview_caption() {  # the title text is drawn in the caption bar
+  local img="$work/preview-$1.png" colours
+  colours=$(unique_colours "$img" 200 14 20 5)
+  echo "$colours colours in the caption's title area; see $img"
+  [ "$colours" -gt 10 ]
+}
+check "preview: 预览图片 of card 1 opens a window '${TITLES[1]}', 587x417 outside" check_preview 1 417
+check "preview: card 1's preview requests its article ${ARTICLES[1]}" check_preview_article 1
+check "preview: card 1's preview sends no other page to the default browser" check_preview_browser 1
+check "preview: card 1's window draws its title in the caption" check_preview_caption 1
+
+close_preview() {  # activate the preview by its caption, then Alt+F4
+  local title="$1" line id w h x y
+  line=$(preview_line "$title")
+  [ -n "$line" ] || { echo "no window titled $title"; return 1; }
+  IFS='|' read -r id _ w h x y <<<"$line"
+  desk_move $((x + 150)) $((y + 10))
+  sleep 0.1
+  xdotool click 1
+  sleep 0.3
+  xdotool key alt+F4
+  wait_for 10 eval '[ -z "$(preview_line "$title")" ]'
+  locate_main
+  echo "windows after closing it: $(program_windows | cut -d'|' -f2-4 | sed 's/^|/(main)|/' | tr '\n' ';')"
+  [ -z "$(preview_line "$title")" ] && [ -n "$(main_window_line)" ] && kill -0 "$PROGRAM_PID" 2>/dev/null
+}
+check "preview: closing card 1's window leaves the program and its main window" close_preview "${TITLES[1]}"
+
+check "preview: 预览图片 of card 3 opens a window '${TITLES[3]}', 587x389 outside" check_preview 3 389
+check "preview: card 3's preview requests its article ${ARTICLES[3]}" check_preview_article 3
+check "preview: card 3's preview sends no other page to the default browser" check_preview_browser 3
+
+# ================================================================= 7. close
+echo "== close"
+check_close() {
+  local rc crash
+  locate_main
+  win_click $(((CLOSE_X0 + CLOSE_X1) / 2)) 10
+  wait_for 20 eval '! kill -0 "$PROGRAM_PID" 2>/dev/null'
+  if kill -0 "$PROGRAM_PID" 2>/dev/null; then
+    echo "the program still runs 20 s after the close button was clicked"
+    return 1
+  fi
+  wait "$PROGRAM_PID"
+  rc=$?
+  PROGRAM_PID=""
+  crash=$(grep -m3 -iE 'unhandled exception|backtrace|page fault|wine: .*(exception|crash)' "$work/program.err")
+  echo "exit code $rc; windows left: $(program_windows | grep -c .); stderr: ${crash:-no crash report}"
+  [ "$rc" -eq 0 ] && [ -z "$crash" ] && [ -z "$(program_windows)" ]
+}
+check "close: the close button ends the program with exit code 0, no crash, no window left" check_close
+
+echo "e2e: the design-time article $DESIGN_ARTICLE: $(grep -cxF -- "$DESIGN_ARTICLE" "$server_log") GET(s)," \
+     "$(grep -cxF -- "$BASE$DESIGN_ARTICLE" "$browser_log") time(s) sent to the default browser"
+echo "e2e: took $(($(now) - started_at)) s; files in $work"
+summary
+[ "$FAILED" -eq 0 ]
