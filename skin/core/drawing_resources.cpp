@@ -29,6 +29,39 @@ GpStringFormat* MakeStringFormat(Gdiplus::StringAlignment alignment) {
   return format;
 }
 
+// The frame sprite as a premultiplied 32-bit DIB selected into a memory DC:
+// AlphaBlend copies its cells some ten to a hundred times faster than GDI+
+// under Wine, with the same result.
+HDC MakeFrameSpriteDC(GpImage* sprite) {
+  UINT width = 0, height = 0;
+  GdipGetImageWidth(sprite, &width);
+  GdipGetImageHeight(sprite, &height);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = static_cast<LONG>(width);
+  info.bmiHeader.biHeight = -static_cast<LONG>(height);  // top-down, as GDI+ hands rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!section || !width || !height) return nullptr;
+  Gdiplus::BitmapData data = {};
+  data.Width = width;
+  data.Height = height;
+  data.Stride = static_cast<INT>(width * 4);
+  data.PixelFormat = PixelFormat32bppPARGB;
+  data.Scan0 = bits;
+  const Gdiplus::GpRect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
+  // The rows are written straight into the DIB's memory.
+  GdipBitmapLockBits(static_cast<Gdiplus::GpBitmap*>(sprite), &all,
+                     Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
+                     PixelFormat32bppPARGB, &data);
+  GdipBitmapUnlockBits(static_cast<Gdiplus::GpBitmap*>(sprite), &data);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, section);
+  return dc;
+}
+
 }  // namespace
 
 HICON FindAppIcon(HMODULE module) {
@@ -50,6 +83,7 @@ void InitDrawingResources() {
   r.ModuleHandle = GetModuleHandleA(nullptr);
   r.AppIcon = FindAppIcon(r.ModuleHandle);
   r.FrameSprite = ImageFromBytes(assets::kFrameSprite.data, assets::kFrameSprite.size);
+  if (r.FrameSprite) r.FrameSpriteDC = MakeFrameSpriteDC(r.FrameSprite);
 
   r.GlowBrush = MakeSolidFill(ColorToArgb(RGB(0, 0, 0), kGlowAlpha));
   r.TextBrush = MakeSolidFill(ColorToArgb(RGB(255, 255, 255), 255));

@@ -9,6 +9,7 @@ struct DrawingResources {
   HMODULE ModuleHandle;
   HICON AppIcon;                   // banner icon of a window without a small icon
   GpImage* FrameSprite;            // gloss, border, grip, tab and caption-button cells
+  HDC FrameSpriteDC;               // the same sheet premultiplied, for AlphaBlend
   GpSolidFill* GlowBrush;          // the dark halo around texts
   GpSolidFill* TextBrush;          // the white texts
   GpPen* OutlinePen;               // outline of the client panel

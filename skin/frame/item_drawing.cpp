@@ -30,15 +30,14 @@ ButtonCell CaptionButtonCell(std::int32_t id) {
   }
 }
 
-void DrawCaptionButton(const SkinItem& item, GpGraphics* graphics) {
+void DrawCaptionButton(const SkinItem& item, HDC dc) {
   const ButtonCell cell = CaptionButtonCell(item.nId);
   // Pressed wins over hot.
   const int row = item.bDown  ? sprite::kButtonPressedRow
                   : item.bHot ? sprite::kButtonHotRow
                               : sprite::kButtonNormalRow;
-  DrawImagePart(graphics, Resources().FrameSprite, float(item.nLeft), float(item.nTop),
-                float(item.nWidth), float(item.nHeight), float(cell.x), float(row),
-                float(cell.width), float(sprite::kButtonHeight));
+  DrawSpritePart(dc, item.nLeft, item.nTop, item.nWidth, item.nHeight, cell.x, row, cell.width,
+                 sprite::kButtonHeight);
 }
 
 void DrawTab(const SkinItem& item, HDC dc, GpGraphics* graphics) {
@@ -47,9 +46,8 @@ void DrawTab(const SkinItem& item, HDC dc, GpGraphics* graphics) {
                      : item.bHot                  ? sprite::kTabHotX
                                                   : -1;
   if (column >= 0) {
-    DrawImagePart(graphics, Resources().FrameSprite, float(item.nLeft), float(item.nTop),
-                  float(item.nWidth), float(item.nHeight), float(column), float(sprite::kTabRow),
-                  float(item.nWidth), float(item.nHeight));
+    DrawSpritePart(dc, item.nLeft, item.nTop, item.nWidth, item.nHeight, column, sprite::kTabRow,
+                   item.nWidth, item.nHeight);
   }
   if (item.hIcon) {
     DrawIconEx(dc, item.nLeft + (item.nWidth - kTabIconSize) / 2, item.nTop + kTabIconTop,
@@ -72,7 +70,7 @@ void DrawStatusText(const SkinItem& item, GpGraphics* graphics) {
 
 void DrawSkinItem(const SkinItem& item, HDC dc, GpGraphics* graphics) {
   switch (item.nType) {
-    case kCaptionButtonItem: DrawCaptionButton(item, graphics); break;
+    case kCaptionButtonItem: DrawCaptionButton(item, dc); break;
     case kTabItem: DrawTab(item, dc, graphics); break;
     case kStatusTextItem: DrawStatusText(item, graphics); break;
     default: break;
@@ -91,6 +89,12 @@ void DrawHaloText(GpGraphics* graphics, const char* text, GpFont* font, int x, i
   }
   const Gdiplus::RectF box{float(x), float(y), float(width), float(height)};
   GdipDrawString(graphics, wide.c_str(), -1, font, &box, format, Resources().TextBrush);
+}
+
+void DrawSpritePart(HDC dc, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) {
+  if (dw <= 0 || dh <= 0) return;
+  const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  AlphaBlend(dc, dx, dy, dw, dh, Resources().FrameSpriteDC, sx, sy, sw, sh, blend);
 }
 
 void DrawImagePart(GpGraphics* graphics, GpImage* image, float dx, float dy, float dw, float dh,

@@ -15,6 +15,11 @@ void DrawSkinItem(const SkinItem& item, HDC dc, GpGraphics* graphics);
 void DrawHaloText(GpGraphics* graphics, const char* text, GpFont* font, int x, int y, int width,
                   int height, GpStringFormat* format);
 
+// Copies a cell of the frame sprite into the DC, blending by its alpha and
+// stretching when the sizes differ (to the nearest pixel: every stretched
+// cell repeats the same pixels along the stretch).
+void DrawSpritePart(HDC dc, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh);
+
 // Copies the source rectangle of the image into the destination rectangle,
 // stretching when the sizes differ.
 void DrawImagePart(GpGraphics* graphics, GpImage* image, float dx, float dy, float dw, float dh,

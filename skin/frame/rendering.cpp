@@ -92,9 +92,8 @@ void DrawBannerPicture(const Canvas& c, GpImage* image) {
 
 void DrawStatusBar(const Canvas& c, WindowRecord* record, bool sizable, bool maximized) {
   const int top = c.height - c.status - kPanelInset;
-  DrawImagePart(c.graphics, Resources().FrameSprite, 2, float(top), float(c.width - 4),
-                float(c.status), sprite::kStatusX, sprite::kStatusY, sprite::kStatusWidth,
-                sprite::kStatusHeight);
+  DrawSpritePart(c.dc, 2, top, c.width - 4, c.status, sprite::kStatusX, sprite::kStatusY,
+                 sprite::kStatusWidth, sprite::kStatusHeight);
   if (record && record->nStatusItem >= 1 && record->nStatusItem <= record->nItemCount) {
     SkinItem& item = record->Item(record->nStatusItem);
     item.nLeft = kStatusTextLeft;
@@ -104,9 +103,9 @@ void DrawStatusBar(const Canvas& c, WindowRecord* record, bool sizable, bool max
     item.rcItem = MakeRect(item.nLeft, item.nTop, item.nLeft + item.nWidth, item.nTop + item.nHeight);
   }
   if (sizable && !maximized) {
-    DrawImagePart(c.graphics, Resources().FrameSprite, float(c.width - kGripFromCorner),
-                  float(c.height - kGripFromCorner), sprite::kGripSize, sprite::kGripSize,
-                  sprite::kGripX, sprite::kGripY, sprite::kGripSize, sprite::kGripSize);
+    DrawSpritePart(c.dc, c.width - kGripFromCorner, c.height - kGripFromCorner, sprite::kGripSize,
+                   sprite::kGripSize, sprite::kGripX, sprite::kGripY, sprite::kGripSize,
+                   sprite::kGripSize);
   }
 }
 
@@ -130,6 +129,7 @@ void DrawClientPanel(const Canvas& c) {
 }
 
 // Eight 5 x 5 pieces of the normal tab cell; the cell's inside stays unused.
+// The edges stretch their piece along the edge, where the cell repeats.
 void DrawBorder(const Canvas& c) {
   struct Piece {
     int sx, sy, dx, dy, dw, dh;
@@ -150,9 +150,7 @@ void DrawBorder(const Canvas& c) {
       {right, bottom, W - p, H - p, p, p},               // bottom-right corner
   };
   for (const Piece& piece : pieces) {
-    DrawImagePart(c.graphics, Resources().FrameSprite, float(piece.dx), float(piece.dy),
-                  float(piece.dw), float(piece.dh), float(piece.sx), float(piece.sy), float(p),
-                  float(p));
+    DrawSpritePart(c.dc, piece.dx, piece.dy, piece.dw, piece.dh, piece.sx, piece.sy, p, p);
   }
 }
 
@@ -215,11 +213,6 @@ void RenderFrame(HWND window, bool force) {
   const bool maximized = ReadProp(window, prop::kMaximized) != 0;
   {
     ScopedGraphics graphics(cache);
-    // Every stretched copy below repeats a source that is the same along the
-    // stretch (the gloss across its columns, the border along its edges), so
-    // the nearest pixel gives the same picture as interpolating; GDI+ under
-    // Wine interpolates a 623 px gloss in some 30 ms, the nearest pixel in 2.
-    GdipSetInterpolationMode(graphics.get(), Gdiplus::InterpolationModeNearestNeighbor);
     const Canvas c = {window,
                       cache,
                       graphics.get(),
@@ -230,8 +223,8 @@ void RenderFrame(HWND window, bool force) {
 
     GdipFillRectangle(c.graphics, g_background.BackgroundBrush, 0, 0, float(width), float(height));
     if (GpImage* image = g_skinImage->operations->GetImage(g_skinImage)) DrawBannerPicture(c, image);
-    DrawImagePart(c.graphics, Resources().FrameSprite, 0, 0, float(width), float(kGlossHeight),
-                  sprite::kGlossX, sprite::kGlossY, sprite::kGlossWidth, sprite::kGlossHeight);
+    DrawSpritePart(c.dc, 0, 0, width, kGlossHeight, sprite::kGlossX, sprite::kGlossY,
+                   sprite::kGlossWidth, sprite::kGlossHeight);
     if (c.status > 0) DrawStatusBar(c, record, sizable, maximized);
     DrawClientPanel(c);
     DrawBorder(c);
