@@ -28,18 +28,6 @@ std::uint32_t BackPixel(const RegisteredWindow& w, int x, int y) {
   return test::ReadPixels(w.back(), x, y, 1, 1).at(0, 0);
 }
 
-void ExpectBox(const SkinItem& item, int left, int top, int width, int height) {
-  EXPECT_EQ(item.nLeft, left);
-  EXPECT_EQ(item.nTop, top);
-  EXPECT_EQ(item.nWidth, width);
-  EXPECT_EQ(item.nHeight, height);
-  ASSERT_TRUE(item.rcItem);
-  EXPECT_EQ(item.rcItem->left, left);
-  EXPECT_EQ(item.rcItem->top, top);
-  EXPECT_EQ(item.rcItem->right, left + width);
-  EXPECT_EQ(item.rcItem->bottom, top + height);
-}
-
 bool HasRoundRegion(HWND window, int width, int height) {
   HRGN actual = CreateRectRgn(0, 0, 0, 0);
   const bool has = GetWindowRgn(window, actual) != ERROR;
@@ -55,10 +43,10 @@ TEST(RenderFrame, LaysOutTheMainWindowAsInTheWorkedExample) {
   ASSERT_TRUE(Skin().SetBackgroundImageFromBytes(assets::kBackgroundPicture.data,
                                                  assets::kBackgroundPicture.size));
   WindowRecord& record = window.record();
-  ExpectBox(record.Item(1), 578, 1, 40, 19);  // close
-  ExpectBox(record.Item(2), 551, 1, 27, 19);  // minimise
-  ExpectBox(record.Item(3), 524, 1, 27, 19);  // help
-  ExpectBox(record.Item(record.nStatusItem), 5, 433, 613, 26);
+  test::ExpectBox(record.Item(1), 578, 1, 40, 19);  // close
+  test::ExpectBox(record.Item(2), 551, 1, 27, 19);  // minimise
+  test::ExpectBox(record.Item(3), 524, 1, 27, 19);  // help
+  test::ExpectBox(record.Item(record.nStatusItem), 5, 433, 613, 26);
   EXPECT_TRUE(HasRoundRegion(window.get(), 623, 462));
   EXPECT_EQ(ReadProp(window.get(), prop::kCacheWidth), 623);
   EXPECT_EQ(ReadProp(window.get(), prop::kCacheHeight), 462);

@@ -110,18 +110,6 @@ TabLook LookOf(HWND window, const SkinItem& tab) {
   return TabLook::kOther;
 }
 
-void ExpectBox(const SkinItem& item, int left, int top, int width, int height) {
-  EXPECT_EQ(item.nLeft, left);
-  EXPECT_EQ(item.nTop, top);
-  EXPECT_EQ(item.nWidth, width);
-  EXPECT_EQ(item.nHeight, height);
-  ASSERT_TRUE(item.rcItem);
-  EXPECT_EQ(item.rcItem->left, left);
-  EXPECT_EQ(item.rcItem->top, top);
-  EXPECT_EQ(item.rcItem->right, left + width);
-  EXPECT_EQ(item.rcItem->bottom, top + height);
-}
-
 int g_clicks = 0;
 void CountClick() { ++g_clicks; }
 
@@ -192,9 +180,9 @@ TEST(AddTab, PlacesTabsInARowEvery62Pixels) {
 
   const std::vector<SkinItem*> tabs = Tabs(window.get());
   ASSERT_EQ(tabs.size(), 3u);
-  ExpectBox(*tabs[0], 5, 27, 60, 52);
-  ExpectBox(*tabs[1], 67, 27, 60, 52);
-  ExpectBox(*tabs[2], 129, 27, 60, 52);
+  test::ExpectBox(*tabs[0], 5, 27, 60, 52);
+  test::ExpectBox(*tabs[1], 67, 27, 60, 52);
+  test::ExpectBox(*tabs[2], 129, 27, 60, 52);
   const WindowRecord& record = *FindRecord(window.get());
   EXPECT_EQ(record.nNextTabLeft, 191);
   EXPECT_EQ(record.nTabCount, 3);
@@ -354,7 +342,7 @@ TEST(RemoveTab, MovesTheLaterTabsLeftAndBaresTheStripBehindThem) {
   EXPECT_EQ(Skin().RemoveTab(window.get(), "two"), 1);
   const WindowRecord& record = *FindRecord(window.get());
   EXPECT_EQ(TabLefts(window.get()), (std::vector<std::int32_t>{5, 67}));
-  ExpectBox(*Tabs(window.get())[1], 67, 27, 60, 52);
+  test::ExpectBox(*Tabs(window.get())[1], 67, 27, 60, 52);
   EXPECT_EQ(Tabs(window.get())[1]->hWndPage, pageC.get());
   EXPECT_EQ(record.nNextTabLeft, 129);
   EXPECT_EQ(record.nTabCount, 3) << "never counts down";

@@ -31,26 +31,11 @@ LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM 
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-const char* RecordingClass() {
-  static const char kName[] = "SkinRecordingTestWindow";
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSA windowClass = {};
-    windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = RecordingProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
-    windowClass.lpszClassName = kName;
-    registered = RegisterClassA(&windowClass) != 0;
-  }
-  return kName;
-}
-
 }  // namespace
 
 AttachedWindow::AttachedWindow(int x, int y, int width, int height, DWORD style) {
   EnsureSkin();
-  window_ = CreateWindowExA(0, RecordingClass(), "", style, x, y, width, height, nullptr, nullptr,
+  window_ = CreateWindowExA(0, RegisterTestClass("SkinRecordingTestWindow", RecordingProc), "", style, x, y, width, height, nullptr, nullptr,
                             GetModuleHandleA(nullptr), nullptr);
   Recordings()[window_];
 }

@@ -1,6 +1,8 @@
 // Shared test helpers.
 #include "tests/support/test_windows.h"
 
+#include <gtest/gtest.h>
+
 #include "skin/core/drawing_resources.h"
 #include "skin/core/skin_objects.h"
 
@@ -14,28 +16,23 @@ void EnsureSkin() {
   InitDrawingResources();
 }
 
-namespace {
-
-const char* TestWindowClass() {
-  static const char kName[] = "SkinTestWindow";
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSA windowClass = {};
+const char* RegisterTestClass(const char* name, WNDPROC procedure) {
+  WNDCLASSA windowClass = {};
+  if (!GetClassInfoA(GetModuleHandleA(nullptr), name, &windowClass)) {
     windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
-    windowClass.lpszClassName = kName;
-    registered = RegisterClassA(&windowClass) != 0;
+    windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+    windowClass.lpszClassName = name;
+    RegisterClassA(&windowClass);
   }
-  return kName;
+  return name;
 }
 
-}  // namespace
-
 TestWindow::TestWindow(int x, int y, int width, int height, DWORD style, const char* caption)
-    : window_(CreateWindowExA(0, TestWindowClass(), caption, style, x, y, width, height, nullptr,
-                              nullptr, GetModuleHandleA(nullptr), nullptr)) {}
+    : window_(CreateWindowExA(0, RegisterTestClass("SkinTestWindow", DefWindowProcA), caption,
+                              style, x, y, width, height, nullptr, nullptr,
+                              GetModuleHandleA(nullptr), nullptr)) {}
 
 TestWindow::~TestWindow() {
   if (IsWindow(window_)) DestroyWindow(window_);
@@ -115,25 +112,11 @@ LRESULT CALLBACK CachePaintingProc(HWND window, UINT message, WPARAM wParam, LPA
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-const char* RegisteredWindowClass() {
-  static const char kName[] = "SkinRegisteredTestWindow";
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSA windowClass = {};
-    windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = CachePaintingProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
-    windowClass.lpszClassName = kName;
-    registered = RegisterClassA(&windowClass) != 0;
-  }
-  return kName;
-}
-
 }  // namespace
 
 RegisteredWindow::RegisteredWindow(const Options& o)
-    : window_(CreateWindowExA(0, RegisteredWindowClass(), o.caption, WS_POPUP | WS_VISIBLE, o.x,
+    : window_(CreateWindowExA(0, RegisterTestClass("SkinRegisteredTestWindow", CachePaintingProc),
+                              o.caption, WS_POPUP | WS_VISIBLE, o.x,
                               o.y, o.width, o.height, nullptr, nullptr, GetModuleHandleA(nullptr),
                               nullptr)) {
   EnsureSkin();
@@ -182,6 +165,18 @@ RegisteredWindow::~RegisteredWindow() {
 WindowRecord& RegisteredWindow::record() const { return *FindRecord(window_); }
 HDC RegisteredWindow::cache() const { return ReadPropAs<HDC>(window_, prop::kCacheDC); }
 HDC RegisteredWindow::back() const { return ReadPropAs<HDC>(window_, prop::kBackDC); }
+
+void ExpectBox(const SkinItem& item, int left, int top, int width, int height) {
+  EXPECT_EQ(item.nLeft, left);
+  EXPECT_EQ(item.nTop, top);
+  EXPECT_EQ(item.nWidth, width);
+  EXPECT_EQ(item.nHeight, height);
+  ASSERT_TRUE(item.rcItem);
+  EXPECT_EQ(item.rcItem->left, left);
+  EXPECT_EQ(item.rcItem->top, top);
+  EXPECT_EQ(item.rcItem->right, left + width);
+  EXPECT_EQ(item.rcItem->bottom, top + height);
+}
 
 unsigned GdiHandleHighWater() {
   HBRUSH brushes[16];

@@ -8,10 +8,18 @@
 #include <cstdint>
 #include <vector>
 
+struct SkinItem;
+
 namespace test {
 
 // Creates the skin objects and the drawing resources once for the process.
 void EnsureSkin();
+
+// Registers a window class of the test programs once, and gives its name.
+const char* RegisterTestClass(const char* name, WNDPROC procedure);
+
+// The item's box and its hit rectangle are (left, top, width, height).
+void ExpectBox(const SkinItem& item, int left, int top, int width, int height);
 
 // A top-level window of a plain class (DefWindowProc), destroyed with the
 // object.
