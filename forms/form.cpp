@@ -51,6 +51,15 @@ void SetFormIcon(HWND window, const EmbeddedFile& file) {
   SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(IconOfSize(file, small)));
 }
 
+// The icons SetFormIcon made belong to the form: a window does not destroy
+// the icons it was given.
+void DestroyFormIcons(HWND window) {
+  for (WPARAM which : {ICON_BIG, ICON_SMALL}) {
+    HICON icon = reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, which, 0));
+    if (icon) DestroyIcon(icon);
+  }
+}
+
 void ForgetForm(const Form* form) {
   if (form == g_startForm) g_startForm = nullptr;
   g_forms.erase(std::remove_if(g_forms.begin(), g_forms.end(),
@@ -79,6 +88,7 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       }
       break;
     case WM_NCDESTROY:
+      DestroyFormIcons(window);
       ForgetForm(reinterpret_cast<const Form*>(GetWindowLongPtrA(window, GWLP_USERDATA)));
       break;
   }

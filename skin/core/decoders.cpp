@@ -52,6 +52,99 @@ bool IsKnownBitCount(WORD bits) {
   return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
+// A read-only stream over the bytes of a memory block that never reads past
+// their end. A decoder may seek beyond the end (a damaged length field
+// sends it there), which streams allow; Wine's stream on a global block
+// then reads on into whatever memory follows the block.
+class BlockStream final : public IStream {
+ public:
+  BlockStream(const unsigned char* bytes, ULONG size, ULONG position = 0)
+      : bytes_(bytes), size_(size), position_(position) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (id != __uuidof(IUnknown) && id != __uuidof(ISequentialStream) &&
+        id != __uuidof(IStream)) {
+      return E_NOINTERFACE;
+    }
+    *object = static_cast<IStream*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&references_); }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+  }
+
+  HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG count, ULONG* read) override {
+    const ULONG available = position_ < size_ ? size_ - position_ : 0;
+    const ULONG length = count < available ? count : available;
+    if (length) std::memcpy(buffer, bytes_ + position_, length);
+    position_ += length;
+    if (read) *read = length;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin,
+                                 ULARGE_INTEGER* position) override {
+    // Past the end is allowed (reads give nothing there); before the start
+    // or beyond 4 GB is not.
+    constexpr std::int64_t kLimit = 0xFFFFFFFF;
+    if (move.QuadPart < -kLimit || move.QuadPart > kLimit) return STG_E_SEEKERROR;
+    std::int64_t target = move.QuadPart;
+    switch (origin) {
+      case STREAM_SEEK_SET: break;
+      case STREAM_SEEK_CUR: target += position_; break;
+      case STREAM_SEEK_END: target += size_; break;
+      default: return STG_E_INVALIDFUNCTION;
+    }
+    if (target < 0 || target > kLimit) return STG_E_SEEKERROR;
+    position_ = static_cast<ULONG>(target);
+    if (position) position->QuadPart = position_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD) override {
+    if (!stat) return STG_E_INVALIDPOINTER;
+    *stat = STATSTG();
+    stat->type = STGTY_STREAM;
+    stat->cbSize.QuadPart = size_;
+    stat->grfMode = STGM_READ;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Clone(IStream** clone) override {
+    if (!clone) return STG_E_INVALIDPOINTER;
+    *clone = new BlockStream(bytes_, size_, position_);
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override {
+    return STG_E_ACCESSDENIED;
+  }
+  HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return STG_E_ACCESSDENIED; }
+  HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*,
+                                   ULARGE_INTEGER*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Revert() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+    return STG_E_INVALIDFUNCTION;
+  }
+  HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+    return STG_E_INVALIDFUNCTION;
+  }
+
+ private:
+  ~BlockStream() = default;
+
+  const unsigned char* bytes_;
+  ULONG size_;
+  ULONG position_;
+  LONG references_ = 1;
+};
+
 }  // namespace
 
 HICON IconFromIco(const void* data, std::size_t size, int index, int* width, int* height) {
@@ -90,7 +183,7 @@ HBITMAP BitmapFromBmp(const void* data, std::size_t size) {
 
 GpImage* ImageFromBytes(const void* data, std::size_t size, UINT* width, UINT* height,
                         HGLOBAL* memoryBlock) {
-  if (!data || size == 0) return nullptr;
+  if (!data || size == 0 || size > 0xFFFFFFFF) return nullptr;
   HGLOBAL block = GlobalAlloc(GMEM_FIXED, size);
   if (!block) return nullptr;
   std::memcpy(GlobalLock(block), data, size);
@@ -98,11 +191,9 @@ GpImage* ImageFromBytes(const void* data, std::size_t size, UINT* width, UINT* h
 
   // The stream does not own the block: the image reads from it as long as it
   // lives, and the block is freed only after the image has been disposed.
-  IStream* stream = nullptr;
-  if (CreateStreamOnHGlobal(block, FALSE, &stream) != S_OK || !stream) {
-    GlobalFree(block);
-    return nullptr;
-  }
+  // The block is fixed memory: its handle is its address.
+  IStream* stream = new BlockStream(static_cast<const unsigned char*>(block),
+                                    static_cast<ULONG>(size));
   GpImage* image = nullptr;
   const GpStatus status = GdipLoadImageFromStream(stream, &image);
   stream->Release();  // GDI+ holds its own reference

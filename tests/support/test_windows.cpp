@@ -88,7 +88,6 @@ Pixels ReadBitmap(HBITMAP bitmap) {
 
 }  // namespace test
 
-#include <psapi.h>
 
 #include <algorithm>
 
@@ -189,12 +188,20 @@ unsigned GdiHandleHighWater() {
   return highest;
 }
 
+// Committed private memory, summed over the address space. Wine 8 reports
+// no PrivateUsage, and its PagefileUsage is the resident memory of the whole
+// Unix process, whose own allocator keeps freed large blocks.
 size_t PrivateBytes() {
-  PROCESS_MEMORY_COUNTERS_EX counters = {};
-  counters.cb = sizeof counters;
-  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                       sizeof counters);
-  return counters.PrivateUsage;
+  size_t total = 0;
+  MEMORY_BASIC_INFORMATION region;
+  const char* address = nullptr;
+  while (VirtualQuery(address, &region, sizeof region) == sizeof region) {
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) total += region.RegionSize;
+    const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+    if (next <= address) break;
+    address = next;
+  }
+  return total;
 }
 
 }  // namespace test

@@ -90,7 +90,7 @@ class RegisteredWindow {
 // freed handle slots, so objects that leak show as a growing high-water mark.
 unsigned GdiHandleHighWater();
 
-// The process's private bytes.
+// The process's private bytes (committed private memory).
 size_t PrivateBytes();
 
 }  // namespace test
