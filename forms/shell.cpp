@@ -8,9 +8,9 @@
 #include <vector>
 
 namespace forms {
-namespace {
 
-std::wstring FromCodePage(const char* text) {
+std::wstring WideFromCodePage(const char* text) {
+  if (!text) return std::wstring();
   const int count = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
   if (count <= 0) return std::wstring();
   std::vector<wchar_t> wide(static_cast<size_t>(count));
@@ -18,12 +18,10 @@ std::wstring FromCodePage(const char* text) {
   return std::wstring(wide.data());
 }
 
-}  // namespace
-
 void ShowMessage(const char* text) {
   // The caption is the toolkit's own text, so it goes in as UTF-16 whatever
   // the system code page is.
-  MessageBoxW(nullptr, FromCodePage(text ? text : "").c_str(), L"信息：", MB_OK | MB_TASKMODAL);
+  MessageBoxW(nullptr, WideFromCodePage(text).c_str(), L"信息：", MB_OK | MB_TASKMODAL);
 }
 
 void OpenAddress(const char* address) {

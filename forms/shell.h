@@ -2,7 +2,12 @@
 // box and opening an address in the default browser.
 #pragma once
 
+#include <string>
+
 namespace forms {
+
+// A text in the system code page as UTF-16; null counts as empty.
+std::wstring WideFromCodePage(const char* text);
 
 // A task-modal box with the text (system code page), one OK button and the
 // caption "信息："; returns when it is closed.

@@ -430,10 +430,8 @@ void WebBrowserBox::Navigate(const char* address) {
     OpenInDefaultBrowser(address);
     return;
   }
-  const int length = MultiByteToWideChar(CP_ACP, 0, address, -1, nullptr, 0);
-  if (length <= 0) return;
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, address, -1, &wide[0], length);
+  const std::wstring wide = WideFromCodePage(address);
+  if (wide.empty()) return;
   BSTR url = SysAllocString(wide.c_str());
   if (!url) return;
   VARIANT none;

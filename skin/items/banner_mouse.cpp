@@ -23,16 +23,23 @@ std::int32_t HitItem(const WindowRecord& record, int x, int y) {
   return kNoItem;
 }
 
-void MoveHotItem(HWND window, WindowRecord& record, std::int32_t hit) {
-  if (record.nHotItem != kNoItem) {
-    record.Item(record.nHotItem).bHot = 0;
-    RedrawItem(window, record.nHotItem);
+// Moves a state (hot or pressed) from the item at position to the item at
+// hit, redrawing both; kNoItem on either side is no item.
+void MoveItemState(HWND window, WindowRecord& record, std::int32_t& position,
+                   std::int32_t SkinItem::*flag, std::int32_t hit) {
+  if (position != kNoItem) {
+    record.Item(position).*flag = 0;
+    RedrawItem(window, position);
   }
-  record.nHotItem = hit;
+  position = hit;
   if (hit != kNoItem) {
-    record.Item(hit).bHot = 1;
+    record.Item(hit).*flag = 1;
     RedrawItem(window, hit);
   }
+}
+
+void MoveHotItem(HWND window, WindowRecord& record, std::int32_t hit) {
+  MoveItemState(window, record, record.nHotItem, &SkinItem::bHot, hit);
 }
 
 void OnItemMove(HWND window, WindowRecord& record, std::int32_t hit) {
@@ -42,15 +49,7 @@ void OnItemMove(HWND window, WindowRecord& record, std::int32_t hit) {
 
 void OnItemPress(HWND window, WindowRecord& record, std::int32_t hit) {
   if (hit == record.nDownItem) return;
-  if (record.nDownItem != kNoItem) {
-    record.Item(record.nDownItem).bDown = 0;
-    RedrawItem(window, record.nDownItem);
-  }
-  record.nDownItem = hit;
-  if (hit != kNoItem) {
-    record.Item(hit).bDown = 1;
-    RedrawItem(window, hit);
-  }
+  MoveItemState(window, record, record.nDownItem, &SkinItem::bDown, hit);
 }
 
 void OnItemRelease(HWND window, WindowRecord& record, std::int32_t hit) {
