@@ -7,9 +7,11 @@
 #include <gdiplus.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "forms/form.h"
+#include "forms/picture_scaling.h"
 #include "forms/web_browser.h"
 
 namespace forms {
@@ -70,6 +72,36 @@ SIZE FitIn(UINT imageWidth, UINT imageHeight, int boxWidth, int boxHeight) {
   return SIZE{std::max(1L, LONG(imageWidth * scale + 0.5)), std::max(1L, LONG(imageHeight * scale + 0.5))};
 }
 
+// The shrinking is ours: GDI+'s high-quality interpolation is slow on some
+// platforms (several milliseconds for a thumbnail), and an area average is
+// what it would give for a picture made smaller.
+HBITMAP ShrunkBitmap(Gdiplus::GpBitmap* image, UINT imageWidth, UINT imageHeight, SIZE size) {
+  Gdiplus::BitmapData locked = {};
+  const Gdiplus::Rect whole(0, 0, INT(imageWidth), INT(imageHeight));
+  if (Gdiplus::DllExports::GdipBitmapLockBits(image, &whole, Gdiplus::ImageLockModeRead,
+                                              PixelFormat32bppARGB, &locked) != Gdiplus::Ok) {
+    return nullptr;
+  }
+  const std::vector<std::uint32_t> pixels =
+      ShrinkOverBlack(static_cast<const std::uint32_t*>(locked.Scan0), INT(imageWidth),
+                      INT(imageHeight), locked.Stride / INT(sizeof(std::uint32_t)), size.cx, size.cy);
+  Gdiplus::DllExports::GdipBitmapUnlockBits(image, &locked);
+  if (pixels.empty()) return nullptr;
+
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = size.cx;
+  info.bmiHeader.biHeight = -size.cy;  // top-down rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, size.cx, size.cy);
+  if (bitmap) SetDIBits(screen, bitmap, 0, UINT(size.cy), pixels.data(), &info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  return bitmap;
+}
+
 Picture* MakePicture(const EmbeddedFile& file, int boxWidth, int boxHeight) {
   IStream* stream = SHCreateMemStream(file.data, static_cast<UINT>(file.size));
   if (!stream) return nullptr;
@@ -83,21 +115,11 @@ Picture* MakePicture(const EmbeddedFile& file, int boxWidth, int boxHeight) {
   auto* picture = new Picture;
   if (imageWidth && imageHeight) {
     const SIZE size = FitIn(imageWidth, imageHeight, boxWidth, boxHeight);
-    picture->width = size.cx;
-    picture->height = size.cy;
-    HDC screen = GetDC(nullptr);
-    picture->bitmap = CreateCompatibleBitmap(screen, size.cx, size.cy);
-    HDC dc = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(dc, picture->bitmap);
-    Gdiplus::GpGraphics* graphics = nullptr;
-    Gdiplus::DllExports::GdipCreateFromHDC(dc, &graphics);
-    Gdiplus::DllExports::GdipSetInterpolationMode(graphics, Gdiplus::InterpolationModeHighQualityBicubic);
-    Gdiplus::DllExports::GdipSetPixelOffsetMode(graphics, Gdiplus::PixelOffsetModeHighQuality);
-    Gdiplus::DllExports::GdipDrawImageRectI(graphics, image, 0, 0, size.cx, size.cy);
-    Gdiplus::DllExports::GdipDeleteGraphics(graphics);
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    picture->bitmap = ShrunkBitmap(image, imageWidth, imageHeight, size);
+    if (picture->bitmap) {
+      picture->width = size.cx;
+      picture->height = size.cy;
+    }
   }
   Gdiplus::DllExports::GdipDisposeImage(image);
   return picture;
