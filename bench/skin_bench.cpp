@@ -85,7 +85,43 @@ void SingleItemRedraw() {
   DestroyWindow(window);
 }
 
-// P2: a full WM_PAINT from the cache against one bare BitBlt of that size.
+// A plain window whose WM_PAINT is the same one BitBlt, with the same round
+// region: what the platform's invalidate and paint cycle costs by itself.
+LRESULT CALLBACK BarePaintProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return DefWindowProcA(window, message, wParam, lParam);
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  BitBlt(dc, 0, 0, 623, 462, reinterpret_cast<HDC>(GetWindowLongPtrA(window, GWLP_USERDATA)), 0,
+         0, SRCCOPY);
+  EndPaint(window, &paint);
+  return 0;
+}
+
+double BarePaintCycle() {
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = BarePaintProc;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "BarePaintWindow";
+  RegisterClassA(&windowClass);
+  HWND window = CreateWindowExA(0, windowClass.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, 623,
+                                462, nullptr, nullptr, windowClass.hInstance, nullptr);
+  ScopedWindowDC screen(nullptr);
+  ScopedMemoryDC source(screen.get());
+  ScopedBitmap bitmap(CreateCompatibleBitmap(screen.get(), 623, 462));
+  ScopedSelection selected(source.get(), bitmap.get());
+  SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(source.get()));
+  SetWindowRgn(window, CreateRoundRectRgn(0, 0, 624, 463, 3, 3), TRUE);
+  PumpMessages();
+  const double paint = Measure(200, [&] {
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+  });
+  DestroyWindow(window);
+  return paint;
+}
+
+// P2: a full WM_PAINT from the cache against one bare BitBlt of that size,
+// and against the paint cycle of a plain window doing that BitBlt.
 void PaintFromCacheFigure() {
   HWND window = MakeAttachedWindow(623, 462);
   PumpMessages();
@@ -101,6 +137,8 @@ void PaintFromCacheFigure() {
   Report("P2 WM_PAINT from cache (623x462)", paint, "us", paint / blit);
   Report("P2 bare BitBlt (623x462)", blit, "us");
   DestroyWindow(window);
+  const double bare = BarePaintCycle();
+  Report("P2 bare window paint cycle, same BitBlt", bare, "us", paint / bare);
 }
 
 // P3: a full render against one GDI+ fill of the whole window.
@@ -122,28 +160,34 @@ void RenderAgainstFill(int width, int height) {
 }
 
 // P4: process start to the first painted frame, for a program and for the
-// bare window program, started the same way.
-double StartUpMilliseconds(const std::string& program) {
-  std::vector<double> rounds;
-  for (int r = 0; r < kRounds; ++r) {
-    std::string command = "\"" + program + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    const double start = Now();
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
-      return -1;
-    }
-    // Idle input means the program's loop is waiting: its first frame has
-    // been painted.
-    WaitForInputIdle(process.hProcess, 30000);
-    rounds.push_back((Now() - start) / 1000);
-    TerminateProcess(process.hProcess, 0);
-    WaitForSingleObject(process.hProcess, 10000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+// bare window program, started the same way. One start: milliseconds from CreateProcess until the program's loop waits
+// for input, which means its first frame has been painted.
+double OneStartUp(const std::string& program) {
+  std::string command = "\"" + program + "\"";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  const double start = Now();
+  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    return -1;
   }
+  WaitForInputIdle(process.hProcess, 30000);
+  const double elapsed = (Now() - start) / 1000;
+  TerminateProcess(process.hProcess, 0);
+  WaitForSingleObject(process.hProcess, 10000);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return elapsed;
+}
+
+// Process starts vary much more than drawing calls: a start that warms the
+// file cache is left out, and the median of more rounds is taken.
+double StartUpMilliseconds(const std::string& program) {
+  constexpr int kStartRounds = 11;
+  OneStartUp(program);
+  std::vector<double> rounds;
+  for (int r = 0; r < kStartRounds; ++r) rounds.push_back(OneStartUp(program));
   std::sort(rounds.begin(), rounds.end());
   return rounds[rounds.size() / 2];
 }

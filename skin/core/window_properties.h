@@ -44,21 +44,30 @@ inline constexpr char kDrawState[] = "Quelt_DrawState";
 
 }  // namespace prop
 
+// The key to pass for a property name: its global atom. A property set by
+// name is the property of that atom, and passing the atom saves the atom
+// lookup each call by name makes (a server round trip under Wine, where it
+// doubled the cost of every read). Falls back to the name when no atom can
+// be had.
+LPCSTR PropKey(const char* name);
+
 inline std::intptr_t ReadProp(HWND window, const char* name) {
-  return reinterpret_cast<std::intptr_t>(GetPropA(window, name));
+  return reinterpret_cast<std::intptr_t>(GetPropA(window, PropKey(name)));
 }
 
 inline void WriteProp(HWND window, const char* name, std::intptr_t value) {
-  SetPropA(window, name, reinterpret_cast<HANDLE>(value));
+  SetPropA(window, PropKey(name), reinterpret_cast<HANDLE>(value));
 }
+
+inline void DeleteProp(HWND window, const char* name) { RemovePropA(window, PropKey(name)); }
 
 // A handle or routine kept in a property.
 template <typename Handle>
 Handle ReadPropAs(HWND window, const char* name) {
-  return reinterpret_cast<Handle>(GetPropA(window, name));
+  return reinterpret_cast<Handle>(GetPropA(window, PropKey(name)));
 }
 
 template <typename Handle>
 void WritePropAs(HWND window, const char* name, Handle value) {
-  SetPropA(window, name, reinterpret_cast<HANDLE>(value));
+  SetPropA(window, PropKey(name), reinterpret_cast<HANDLE>(value));
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "skin/core/drawing_resources.h"
+#include "skin/core/scoped_gdi.h"
 #include "skin/core/text_conversion.h"
 #include "skin/frame/sprite_cells.h"
 
@@ -69,6 +70,15 @@ void DrawStatusText(const SkinItem& item, GpGraphics* graphics) {
 }  // namespace
 
 void DrawSkinItem(const SkinItem& item, HDC dc, GpGraphics* graphics) {
+  // Making a graphics object costs more than a caption button's whole
+  // drawing: only an item with text gets one of its own.
+  const bool drawsText = (item.nType == kTabItem || item.nType == kStatusTextItem) &&
+                         item.szText && !item.szText->empty();
+  if (!graphics && drawsText) {
+    ScopedGraphics own(dc);
+    DrawSkinItem(item, dc, own.get());
+    return;
+  }
   switch (item.nType) {
     case kCaptionButtonItem: DrawCaptionButton(item, dc); break;
     case kTabItem: DrawTab(item, dc, graphics); break;

@@ -6,8 +6,8 @@
 #include "skin/core/window_registry.h"
 
 // Draws one item over whatever the DC holds. dc is the window's cache DC and
-// graphics a GDI+ graphics object on it: icons go through the DC, the rest
-// through the graphics.
+// graphics a GDI+ graphics object on it, or null: sprite cells and icons go
+// through the DC, texts through the graphics (made for the call when null).
 void DrawSkinItem(const SkinItem& item, HDC dc, GpGraphics* graphics);
 
 // Draws a text (system code page) in white over six dark copies offset by

@@ -1,6 +1,8 @@
 // Rendering the whole frame of an attached window into its render caches.
 #include "skin/frame/rendering.h"
 
+#include <cstdint>
+
 #include "skin/core/background.h"
 #include "skin/core/color_and_font.h"
 #include "skin/core/drawing_resources.h"
@@ -56,14 +58,39 @@ void PrepareCaches(HWND window, HDC screen, int width, int height) {
   WritePropAs(window, prop::kBackOldBitmap, SelectObject(back, backBitmap));
 }
 
-void FillWithGradient(GpGraphics* graphics, float x1, float y1, float x2, float y2, ARGB from,
-                      ARGB to, float x, float y, float width, float height) {
-  const Gdiplus::PointF start(x1, y1);
-  const Gdiplus::PointF end(x2, y2);
-  GpLineGradient* gradient = nullptr;
-  GdipCreateLineBrush(&start, &end, from, to, Gdiplus::WrapModeTile, &gradient);
-  ScopedBrush brush(gradient);
-  GdipFillRectangle(graphics, brush.get(), x, y, width, height);
+// A fade of the background colour along one direction: `length` steps from
+// alpha `fromAlpha` to `toAlpha`, each step's alpha taken at its centre, laid
+// over the destination and spread unchanged across the other direction.
+// The strip is one pixel thick and AlphaBlend stretches it: a GDI+ gradient
+// fill took about 0.6 ms a fade under Wine, this takes a few microseconds.
+void DrawFade(HDC dc, int x, int y, int width, int height, bool horizontal, int fromAlpha,
+              int toAlpha) {
+  const int length = horizontal ? width : height;
+  if (width <= 0 || height <= 0) return;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = horizontal ? length : 1;
+  info.bmiHeader.biHeight = -(horizontal ? 1 : length);  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  ScopedBitmap strip(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!strip.get() || !bits) return;
+  const COLORREF colour = g_background.BackgroundColor;
+  auto* pixels = static_cast<std::uint32_t*>(bits);
+  for (int i = 0; i < length; ++i) {
+    const double t = (i + 0.5) / length;
+    const int alpha = int(fromAlpha + (toAlpha - fromAlpha) * t + 0.5);
+    auto premultiply = [alpha](int channel) { return std::uint32_t(channel * alpha / 255); };
+    pixels[i] = std::uint32_t(alpha) << 24 | premultiply(GetRValue(colour)) << 16 |
+                premultiply(GetGValue(colour)) << 8 | premultiply(GetBValue(colour));
+  }
+  ScopedMemoryDC source(dc);
+  ScopedSelection selected(source.get(), strip.get());
+  const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  AlphaBlend(dc, x, y, width, height, source.get(), 0, 0, horizontal ? length : 1,
+             horizontal ? 1 : length, blend);
 }
 
 // The picture sits right-aligned in the banner; its left edge and its last
@@ -78,16 +105,13 @@ void DrawBannerPicture(const Canvas& c, GpImage* image) {
                                                              : c.banner + kBannerFadeHeight;
   DrawImagePart(c.graphics, image, float(dx), 0, float(w), float(h), float(sx), 0, float(w),
                 float(h));
-
-  const ARGB solid = ColorToArgb(g_background.BackgroundColor, 255);
-  const ARGB clear = ColorToArgb(g_background.BackgroundColor, 0);
+  // The picture must be on the DC before GDI blends over it.
+  GdipFlush(c.graphics, Gdiplus::FlushIntentionSync);
   if (dx > 0) {
-    FillWithGradient(c.graphics, float(dx), 0, float(dx + kPictureLeftFadeWidth), 0, solid, clear,
-                     float(dx), 0, float(kPictureLeftFadeWidth),
-                     float(c.banner + kBannerFadeHeight));
+    DrawFade(c.dc, dx, 0, kPictureLeftFadeWidth, c.banner + kBannerFadeHeight,
+             /*horizontal=*/true, 255, 0);
   }
-  FillWithGradient(c.graphics, 0, float(c.banner), 0, float(c.banner + kBannerFadeHeight), clear,
-                   solid, 0, float(c.banner), float(c.width), float(kBannerFadeHeight));
+  DrawFade(c.dc, 0, c.banner, c.width, kBannerFadeHeight, /*horizontal=*/false, 0, 255);
 }
 
 void DrawStatusBar(const Canvas& c, WindowRecord* record, bool sizable, bool maximized) {
@@ -263,6 +287,6 @@ void ReleaseRenderCaches(HWND window) {
   for (const char* name : {prop::kCacheDC, prop::kCacheBitmap, prop::kCacheOldBitmap,
                            prop::kBackDC, prop::kBackBitmap, prop::kBackOldBitmap,
                            prop::kCacheWidth, prop::kCacheHeight}) {
-    RemovePropA(window, name);
+    DeleteProp(window, name);
   }
 }

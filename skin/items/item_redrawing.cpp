@@ -26,10 +26,7 @@ void RedrawItem(HWND window, std::int32_t position) {
   // The frame without items comes back under the item, wiping its old look.
   BitBlt(front, item.nLeft, item.nTop, item.nWidth, item.nHeight, back, item.nLeft, item.nTop,
          SRCCOPY);
-  {
-    ScopedGraphics graphics(front);
-    DrawSkinItem(item, front, graphics.get());
-  }
+  DrawSkinItem(item, front, nullptr);
   CopyToWindow(window, front, item.nLeft, item.nTop, item.nWidth, item.nHeight);
 }
 
