@@ -55,15 +55,15 @@ void DrawTab(const SkinItem& item, HDC dc, GpGraphics* graphics) {
                item.hIcon, kTabIconSize, kTabIconSize, 0, nullptr, DI_NORMAL);
   }
   if (item.szText && !item.szText->empty()) {
-    DrawHaloText(graphics, item.szText->c_str(), Resources().ItemFont, item.nLeft,
+    DrawHaloText(dc, graphics, item.szText->c_str(), Resources().ItemFont, item.nLeft,
                  item.nTop + item.nHeight - kTabCaptionHeight, item.nWidth, kTabCaptionHeight,
                  Resources().CenteredFormat);
   }
 }
 
-void DrawStatusText(const SkinItem& item, GpGraphics* graphics) {
+void DrawStatusText(const SkinItem& item, HDC dc, GpGraphics* graphics) {
   if (!item.szText || item.szText->empty()) return;
-  DrawHaloText(graphics, item.szText->c_str(), Resources().ItemFont, item.nLeft, item.nTop,
+  DrawHaloText(dc, graphics, item.szText->c_str(), Resources().ItemFont, item.nLeft, item.nTop,
                item.nWidth, item.nHeight, Resources().LeftFormat);
 }
 
@@ -82,20 +82,106 @@ void DrawSkinItem(const SkinItem& item, HDC dc, GpGraphics* graphics) {
   switch (item.nType) {
     case kCaptionButtonItem: DrawCaptionButton(item, dc); break;
     case kTabItem: DrawTab(item, dc, graphics); break;
-    case kStatusTextItem: DrawStatusText(item, graphics); break;
+    case kStatusTextItem: DrawStatusText(item, dc, graphics); break;
     default: break;
   }
 }
 
-void DrawHaloText(GpGraphics* graphics, const char* text, GpFont* font, int x, int y, int width,
-                  int height, GpStringFormat* format) {
+namespace {
+
+// The dark copies of a halo text are one and the same picture: it is drawn
+// once into a transparent layer, and the layer is blended at each offset.
+// The copies' brush is translucent, so GDI+ draws them through a layer of
+// its own anyway; drawing the string six times took six times as long
+// (about 0.25 ms a string under Wine).
+class GlowLayer {
+ public:
+  GlowLayer(HDC target, int width, int height) : width_(width), height_(height) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down, as GDI+ rows run
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(target, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap_ || !bits) return;
+    // Premultiplied pixels over the section's own memory: what GDI+ draws
+    // is what AlphaBlend reads.
+    GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppPARGB,
+                              static_cast<BYTE*>(bits), &image_);
+    if (image_) GdipGetImageGraphicsContext(image_, &graphics_);
+  }
+  ~GlowLayer() {
+    if (graphics_) GdipDeleteGraphics(graphics_);
+    if (image_) GdipDisposeImage(image_);
+    if (bitmap_) DeleteObject(bitmap_);
+  }
+  GlowLayer(const GlowLayer&) = delete;
+  GlowLayer& operator=(const GlowLayer&) = delete;
+
+  GpGraphics* graphics() const { return graphics_; }
+
+  void BlendOnto(HDC dc, int x, int y) const {
+    GdipFlush(graphics_, Gdiplus::FlushIntentionSync);
+    ScopedMemoryDC source(dc);
+    ScopedSelection selected(source.get(), bitmap_);
+    const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    AlphaBlend(dc, x, y, width_, height_, source.get(), 0, 0, width_, height_, blend);
+  }
+
+ private:
+  int width_;
+  int height_;
+  HBITMAP bitmap_ = nullptr;
+  Gdiplus::GpBitmap* image_ = nullptr;
+  GpGraphics* graphics_ = nullptr;
+};
+
+// Room round a text without a layout box for what antialiasing and italic
+// overhangs add to its measured box.
+constexpr int kUnboxedMargin = 4;
+
+}  // namespace
+
+void DrawHaloText(HDC dc, GpGraphics* graphics, const char* text, GpFont* font, int x, int y,
+                  int width, int height, GpStringFormat* format) {
   // The halo has no copies straight above and below the text.
   static constexpr int kHaloOffsets[6][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {1, -1}, {1, 0}, {1, 1}};
   const std::wstring wide = AnsiToWide(text);
-  for (const auto& offset : kHaloOffsets) {
-    const Gdiplus::RectF box{float(x + offset[0]), float(y + offset[1]), float(width),
-                             float(height)};
-    GdipDrawString(graphics, wide.c_str(), -1, font, &box, format, Resources().GlowBrush);
+  // A layout box clips the text, and the layer is the box; a text without
+  // one is as large as it measures.
+  const bool boxed = width > 0 && height > 0;
+  int margin = 0;
+  int layerWidth = width;
+  int layerHeight = height;
+  if (!boxed) {
+    const Gdiplus::RectF unbounded{0, 0, 0, 0};
+    Gdiplus::RectF bounds{};
+    GdipMeasureString(graphics, wide.c_str(), -1, font, &unbounded, format, &bounds, nullptr,
+                      nullptr);
+    margin = kUnboxedMargin;
+    layerWidth = int(bounds.Width) + 1 + 2 * margin;
+    layerHeight = int(bounds.Height) + 1 + 2 * margin;
+  }
+  GlowLayer layer(dc, layerWidth, layerHeight);
+  if (layer.graphics()) {
+    Gdiplus::TextRenderingHint hint = Gdiplus::TextRenderingHintSystemDefault;
+    GdipGetTextRenderingHint(graphics, &hint);
+    GdipSetTextRenderingHint(layer.graphics(), hint);
+    const Gdiplus::RectF box{float(margin), float(margin), float(width), float(height)};
+    GdipDrawString(layer.graphics(), wide.c_str(), -1, font, &box, format, Resources().GlowBrush);
+    GdipFlush(graphics, Gdiplus::FlushIntentionSync);  // what lies beneath is on the DC
+    for (const auto& offset : kHaloOffsets) {
+      layer.BlendOnto(dc, x + offset[0] - margin, y + offset[1] - margin);
+    }
+  } else {  // no layer to be had: each copy drawn for itself
+    for (const auto& offset : kHaloOffsets) {
+      const Gdiplus::RectF box{float(x + offset[0]), float(y + offset[1]), float(width),
+                               float(height)};
+      GdipDrawString(graphics, wide.c_str(), -1, font, &box, format, Resources().GlowBrush);
+    }
   }
   const Gdiplus::RectF box{float(x), float(y), float(width), float(height)};
   GdipDrawString(graphics, wide.c_str(), -1, font, &box, format, Resources().TextBrush);

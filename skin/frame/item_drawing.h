@@ -11,9 +11,10 @@
 void DrawSkinItem(const SkinItem& item, HDC dc, GpGraphics* graphics);
 
 // Draws a text (system code page) in white over six dark copies offset by
-// one pixel. Width and height 0 mean no layout box; format may be null.
-void DrawHaloText(GpGraphics* graphics, const char* text, GpFont* font, int x, int y, int width,
-                  int height, GpStringFormat* format);
+// one pixel; graphics is a GDI+ graphics object on dc. Width and height 0
+// mean no layout box; format may be null.
+void DrawHaloText(HDC dc, GpGraphics* graphics, const char* text, GpFont* font, int x, int y,
+                  int width, int height, GpStringFormat* format);
 
 // Copies a cell of the frame sprite into the DC, blending by its alpha and
 // stretching when the sizes differ (to the nearest pixel: every stretched

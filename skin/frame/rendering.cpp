@@ -189,7 +189,8 @@ void DrawTitle(const Canvas& c) {
   }
   const std::string title = GetWindowTextCopy(c.window);
   if (!title.empty()) {
-    DrawHaloText(c.graphics, title.c_str(), Resources().CaptionFont, x, kTitleTextY, 0, 0, nullptr);
+    DrawHaloText(c.dc, c.graphics, title.c_str(), Resources().CaptionFont, x, kTitleTextY, 0, 0,
+                 nullptr);
   }
 }
 

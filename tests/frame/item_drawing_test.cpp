@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "skin/core/scoped_gdi.h"
+#include "skin/core/text_conversion.h"
 #include "skin/frame/item_drawing.h"
 #include "tests/frame/frame_test_support.h"
 #include "tests/support/test_windows.h"
@@ -29,6 +30,7 @@ class ItemCanvas {
     DrawSkinItem(item, dc_.get(), graphics.get());
   }
   test::Pixels Read() const { return test::ReadPixels(dc_.get(), 0, 0, 100, 80); }
+  HDC dc() const { return dc_.get(); }
 
  private:
   ScopedWindowDC screen_;
@@ -163,6 +165,63 @@ TEST(DrawSkinItem, TextsAreWhiteWithADarkHaloAndEmptyTextsDrawNothing) {
     item.szText = std::string(type == 5 ? "any" : "");
     canvas.Draw(item);
     for (std::uint32_t p : canvas.Read().data) ASSERT_EQ(p, kGround) << "type " << type;
+  }
+}
+
+// What a halo text must look like: six dark copies and the white text, each
+// drawn straight onto the DC.
+void DrawHaloTextStringByString(HDC dc, const wchar_t* text, GpFont* font, int x, int y,
+                                int width, int height, GpStringFormat* format) {
+  ScopedGraphics graphics(dc);
+  for (const int dx : {-1, 1}) {
+    for (const int dy : {-1, 0, 1}) {
+      const Gdiplus::RectF box{float(x + dx), float(y + dy), float(width), float(height)};
+      GdipDrawString(graphics.get(), text, -1, font, &box, format, Resources().GlowBrush);
+    }
+  }
+  const Gdiplus::RectF box{float(x), float(y), float(width), float(height)};
+  GdipDrawString(graphics.get(), text, -1, font, &box, format, Resources().TextBrush);
+}
+
+struct HaloCase {
+  const char* what;
+  const char* text;  // UTF-8
+  bool caption;  // the caption font, else the item font
+  int x, y, width, height;
+  bool centred;
+};
+
+TEST(DrawHaloText, GivesThePixelsOfEachCopyDrawnForItself) {
+  const HaloCase cases[] = {
+      {"a title without a layout box", "Kill icons 杀敌图标", true, 8, 6, 0, 0, false},
+      {"a status text, left-aligned in its box", "Notice: 123", false, 5, 40, 90, 26, false},
+      {"a tab caption, centred in its box", "击杀图标", false, 20, 30, 60, 16, true},
+      {"a box at the edge of the DC", "edge", false, 0, 0, 40, 16, false},
+  };
+  for (const HaloCase& c : cases) {
+    ItemCanvas expected;
+    ItemCanvas actual;
+    GpFont* font = c.caption ? Resources().CaptionFont : Resources().ItemFont;
+    GpStringFormat* format = c.width == 0 ? nullptr
+                             : c.centred  ? Resources().CenteredFormat
+                                          : Resources().LeftFormat;
+    const std::string text = Utf8ToAnsi(c.text);
+    DrawHaloTextStringByString(expected.dc(), AnsiToWide(text.c_str()).c_str(), font, c.x, c.y, c.width, c.height, format);
+    {
+      ScopedGraphics graphics(actual.dc());
+      DrawHaloText(actual.dc(), graphics.get(), text.c_str(), font, c.x, c.y, c.width, c.height,
+                   format);
+    }
+    const test::Pixels want = expected.Read();
+    const test::Pixels got = actual.Read();
+    int differing = 0;
+    bool drewSomething = false;
+    for (size_t i = 0; i < want.data.size(); ++i) {
+      drewSomething = drewSomething || want.data[i] != kGround;
+      if (!Near(got.data[i], want.data[i], 2)) ++differing;
+    }
+    EXPECT_TRUE(drewSomething) << c.what;
+    EXPECT_EQ(differing, 0) << c.what;
   }
 }
 
