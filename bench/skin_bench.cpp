@@ -14,6 +14,7 @@
 #include "skin/core/scoped_gdi.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skin_objects.h"
+#include "skin/core/text_conversion.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "skin/frame/rendering.h"
@@ -56,11 +57,17 @@ void Report(const char* name, double value, const char* unit, double ratio = -1)
   std::fflush(stdout);
 }
 
+// A window set up as the main window is: caption, status text and one tab.
 HWND MakeAttachedWindow(int width, int height) {
-  HWND window = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width,
-                                height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  const std::string caption = Utf8ToAnsi("穿越火线杀敌图标");
+  HWND window = CreateWindowExA(0, "STATIC", caption.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                                0, width, height, nullptr, nullptr, GetModuleHandleA(nullptr),
+                                nullptr);
   Skin().AttachWindow(window, std::nullopt, std::nullopt, true, false, true, false, false,
                       std::nullopt, std::nullopt);
+  Skin().SetStatusText(window, Utf8ToAnsi("欢迎加入穿越火线杀敌图标交流群 QQ群：123456789").c_str());
+  Skin().AddTab(window, Utf8ToAnsi("击杀图标").c_str(), assets::kCatalogueTabIcon.data,
+                assets::kCatalogueTabIcon.size, std::nullopt, std::nullopt);
   SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
   return window;
 }
