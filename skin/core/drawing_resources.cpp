@@ -1,6 +1,8 @@
 // Building the drawing resources at start-up.
 #include "skin/core/drawing_resources.h"
 
+#include "skin/core/dib_section.h"
+
 #include <shellapi.h>
 
 #include "assets/embedded_assets.h"
@@ -36,15 +38,11 @@ HDC MakeFrameSpriteDC(GpImage* sprite) {
   UINT width = 0, height = 0;
   GdipGetImageWidth(sprite, &width);
   GdipGetImageHeight(sprite, &height);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = static_cast<LONG>(width);
-  info.bmiHeader.biHeight = -static_cast<LONG>(height);  // top-down, as GDI+ hands rows
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!section || !width || !height) return nullptr;
+  // Top-down, as GDI+ hands rows.
+  HBITMAP section = CreateTopDownSection(nullptr, static_cast<int>(width), static_cast<int>(height),
+                                         &bits);
+  if (!section) return nullptr;
   Gdiplus::BitmapData data = {};
   data.Width = width;
   data.Height = height;

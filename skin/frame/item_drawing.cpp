@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "skin/core/dib_section.h"
 #include "skin/core/drawing_resources.h"
 #include "skin/core/scoped_gdi.h"
 #include "skin/core/text_conversion.h"
@@ -97,16 +98,9 @@ namespace {
 class GlowLayer {
  public:
   GlowLayer(HDC target, int width, int height) : width_(width), height_(height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down, as GDI+ rows run
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    bitmap_ = CreateDIBSection(target, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap_ || !bits) return;
+    bitmap_ = CreateTopDownSection(target, width, height, &bits);
+    if (!bitmap_) return;
     // Premultiplied pixels over the section's own memory: what GDI+ draws
     // is what AlphaBlend reads.
     GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppPARGB,

@@ -5,6 +5,7 @@
 
 #include "skin/core/background.h"
 #include "skin/core/color_and_font.h"
+#include "skin/core/dib_section.h"
 #include "skin/core/drawing_resources.h"
 #include "skin/core/scoped_gdi.h"
 #include "skin/core/skin_image.h"
@@ -67,16 +68,10 @@ void DrawFade(HDC dc, int x, int y, int width, int height, bool horizontal, int 
               int toAlpha) {
   const int length = horizontal ? width : height;
   if (width <= 0 || height <= 0) return;
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = horizontal ? length : 1;
-  info.bmiHeader.biHeight = -(horizontal ? 1 : length);  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  ScopedBitmap strip(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!strip.get() || !bits) return;
+  ScopedBitmap strip(CreateTopDownSection(dc, horizontal ? length : 1, horizontal ? 1 : length,
+                                          &bits));
+  if (!strip.get()) return;
   const COLORREF colour = g_background.BackgroundColor;
   auto* pixels = static_cast<std::uint32_t*>(bits);
   for (int i = 0; i < length; ++i) {

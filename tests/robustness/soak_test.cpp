@@ -170,10 +170,9 @@ std::int32_t AddTab(HWND window, const char* caption, HWND page) {
 
 // ---------------------------------------------------------------------------
 // Resizing. A resize renders a frame of some 623 x 462 and paints it, about
-// 16 ms under Wine, so the default run is 2,500 resizes (some 40 s here);
-// SKIN_SOAK_SCALE=4 makes it the full 10,000.
+// 10 ms under Wine: 10,000 resizes take some 100 s here.
 
-constexpr int kResizes = 2500;
+constexpr int kResizes = 10000;
 
 TEST(Soak, ResizesRenderTheFrameAtEachSizeAndLeakNothing) {
   AttachedWindow window(60, 60, 623, 462);
@@ -213,7 +212,7 @@ TEST(Soak, ResizesRenderTheFrameAtEachSizeAndLeakNothing) {
   Report("resizes", count, start);
   EXPECT_EQ(mistakes.count, 0) << mistakes.first;
   // The cache bitmaps are GDI objects; of what a render takes from the
-  // process's own memory, even 1 KB left behind per resize would be 2.5 MB
+  // process's own memory, even 1 KB left behind per resize would be 10 MB
   // over the run. 256 KB covers the heap's own steps (64 KB at most here).
   ExpectNoGrowth("resizes", before, 256 * 1024);
 }
@@ -221,10 +220,9 @@ TEST(Soak, ResizesRenderTheFrameAtEachSizeAndLeakNothing) {
 // ---------------------------------------------------------------------------
 // Hover: the mouse moves to one item, to another, to the empty banner, and
 // so on; every move lights or darkens one item and redraws it. A move takes
-// some 0.7 ms under Wine, so the default run is 50,000 moves (some 35 s
-// here); SKIN_SOAK_SCALE=2 makes it the full 100,000.
+// some 0.4 ms under Wine: 100,000 moves take some 40 s here.
 
-constexpr int kHoverTransitions = 50000;
+constexpr int kHoverTransitions = 100000;
 
 struct HoverPair {
   bool maximisable;  // on the window with a maximise button
