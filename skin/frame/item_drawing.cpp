@@ -117,12 +117,17 @@ class GlowLayer {
 
   GpGraphics* graphics() const { return graphics_; }
 
-  void BlendOnto(HDC dc, int x, int y) const {
+  // Blends what was drawn onto dc once for each offset, the layer's top-left
+  // corner at (x, y) plus the offset.
+  void BlendOnto(HDC dc, int x, int y, const int (&offsets)[6][2]) const {
     GdipFlush(graphics_, Gdiplus::FlushIntentionSync);
     ScopedMemoryDC source(dc);
     ScopedSelection selected(source.get(), bitmap_);
     const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    AlphaBlend(dc, x, y, width_, height_, source.get(), 0, 0, width_, height_, blend);
+    for (const auto& offset : offsets) {
+      AlphaBlend(dc, x + offset[0], y + offset[1], width_, height_, source.get(), 0, 0, width_,
+                 height_, blend);
+    }
   }
 
  private:
@@ -156,8 +161,8 @@ void DrawHaloText(HDC dc, GpGraphics* graphics, const char* text, GpFont* font, 
     GdipMeasureString(graphics, wide.c_str(), -1, font, &unbounded, format, &bounds, nullptr,
                       nullptr);
     margin = kUnboxedMargin;
-    layerWidth = int(bounds.Width) + 1 + 2 * margin;
-    layerHeight = int(bounds.Height) + 1 + 2 * margin;
+    layerWidth = int(bounds.X + bounds.Width) + 1 + 2 * margin;
+    layerHeight = int(bounds.Y + bounds.Height) + 1 + 2 * margin;
   }
   GlowLayer layer(dc, layerWidth, layerHeight);
   if (layer.graphics()) {
@@ -167,9 +172,7 @@ void DrawHaloText(HDC dc, GpGraphics* graphics, const char* text, GpFont* font, 
     const Gdiplus::RectF box{float(margin), float(margin), float(width), float(height)};
     GdipDrawString(layer.graphics(), wide.c_str(), -1, font, &box, format, Resources().GlowBrush);
     GdipFlush(graphics, Gdiplus::FlushIntentionSync);  // what lies beneath is on the DC
-    for (const auto& offset : kHaloOffsets) {
-      layer.BlendOnto(dc, x + offset[0] - margin, y + offset[1] - margin);
-    }
+    layer.BlendOnto(dc, x - margin, y - margin, kHaloOffsets);
   } else {  // no layer to be had: each copy drawn for itself
     for (const auto& offset : kHaloOffsets) {
       const Gdiplus::RectF box{float(x + offset[0]), float(y + offset[1]), float(width),
