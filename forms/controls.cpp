@@ -13,6 +13,7 @@
 #include "forms/form.h"
 #include "forms/picture_scaling.h"
 #include "forms/web_browser.h"
+#include "forms/window_class.h"
 
 namespace forms {
 namespace {
@@ -194,26 +195,15 @@ LRESULT CALLBACK HyperlinkProc(HWND window, UINT message, WPARAM wParam, LPARAM 
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-void RegisterClassOnce(const char* name, WNDPROC procedure, LPCSTR cursor) {
-  WNDCLASSEXA windowClass = {};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.hCursor = LoadCursorA(nullptr, cursor);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  windowClass.lpszClassName = name;
-  RegisterClassExA(&windowClass);
-}
-
 }  // namespace
 
 void RegisterControlClasses() {
   static bool registered = false;
   if (registered) return;
   registered = true;
-  RegisterClassOnce(kShapeBoxClass, ShapeBoxProc, IDC_ARROW);
-  RegisterClassOnce(kPictureBoxClass, PictureBoxProc, IDC_ARROW);
-  RegisterClassOnce(kHyperlinkClass, HyperlinkProc, IDC_HAND);
+  RegisterFormsClass(kShapeBoxClass, ShapeBoxProc, IDC_ARROW, COLOR_WINDOW);
+  RegisterFormsClass(kPictureBoxClass, PictureBoxProc, IDC_ARROW, COLOR_WINDOW);
+  RegisterFormsClass(kHyperlinkClass, HyperlinkProc, IDC_HAND, COLOR_WINDOW);
 }
 
 Control::Control(Form& form, const ControlDescription& description)

@@ -7,6 +7,7 @@
 
 #include "assets/ico_directory.h"
 #include "forms/run_time.h"
+#include "forms/window_class.h"
 
 namespace forms {
 
@@ -25,16 +26,9 @@ const Form* g_startForm = nullptr;
 
 void RegisterFormClass() {
   static bool registered = false;
-  if (registered) return;
-  WNDCLASSEXA windowClass = {};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.style = CS_DBLCLKS;
-  windowClass.lpfnWndProc = FormProc;
-  windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = kFormClassName;
-  registered = RegisterClassExA(&windowClass) != 0;
+  if (!registered) {
+    registered = RegisterFormsClass(kFormClassName, FormProc, IDC_ARROW, COLOR_BTNFACE, CS_DBLCLKS);
+  }
 }
 
 HICON IconOfSize(const EmbeddedFile& file, int size) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "forms/shell.h"
+#include "forms/window_class.h"
 
 namespace forms {
 
@@ -264,16 +265,10 @@ namespace {
 
 void RegisterHostClass(WNDPROC procedure) {
   static bool registered = false;
-  if (registered) return;
-  WNDCLASSEXA windowClass = {};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
-  // Seen only when there is no control to cover it.
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  windowClass.lpszClassName = kHostClassName;
-  registered = RegisterClassExA(&windowClass) != 0;
+  // The background is seen only when there is no control to cover it.
+  if (!registered) {
+    registered = RegisterFormsClass(kHostClassName, procedure, IDC_ARROW, COLOR_WINDOW);
+  }
 }
 
 }  // namespace

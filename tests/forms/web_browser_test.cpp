@@ -36,6 +36,42 @@ namespace {
 
 constexpr DWORD kWaitLimit = 15000;  // ms; generous for a cold Wine
 
+// A TCP socket bound to an ephemeral port on 127.0.0.1, Winsock started for
+// its life. Until something listens on it, the port refuses connections, and
+// being bound, nothing else takes it meanwhile. Port 0: it could not be had.
+class LoopbackSocket {
+ public:
+  LoopbackSocket() {
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return;
+    winsock_ = true;
+    socket_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (socket_ == INVALID_SOCKET) return;
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof address;
+    if (bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+      port_ = ntohs(address.sin_port);
+    }
+  }
+  ~LoopbackSocket() {
+    if (socket_ != INVALID_SOCKET) closesocket(socket_);
+    if (winsock_) WSACleanup();
+  }
+  LoopbackSocket(const LoopbackSocket&) = delete;
+  LoopbackSocket& operator=(const LoopbackSocket&) = delete;
+
+  SOCKET get() const { return socket_; }
+  int port() const { return port_; }
+
+ private:
+  bool winsock_ = false;
+  SOCKET socket_ = INVALID_SOCKET;
+  int port_ = 0;
+};
+
 // A tiny HTTP server on 127.0.0.1, on an ephemeral port, in a thread of the
 // test. Every request gets a short 200 answer, or 404 for paths under
 // /missing/; the request lines are kept, with the path's %XX escapes
@@ -43,28 +79,13 @@ constexpr DWORD kWaitLimit = 15000;  // ms; generous for a cold Wine
 class LocalHttpServer {
  public:
   LocalHttpServer() {
-    WSADATA data;
-    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return;
-    winsock_ = true;
-    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (listener_ == INVALID_SOCKET) return;
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof address;
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener_, SOMAXCONN) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-      return;
-    }
-    port_ = ntohs(address.sin_port);
+    if (!listener_.port() || listen(listener_.get(), SOMAXCONN) != 0) return;
+    port_ = listener_.port();
     thread_ = std::thread(&LocalHttpServer::Serve, this);
   }
   ~LocalHttpServer() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
-    if (listener_ != INVALID_SOCKET) closesocket(listener_);
-    if (winsock_) WSACleanup();
   }
   LocalHttpServer(const LocalHttpServer&) = delete;
   LocalHttpServer& operator=(const LocalHttpServer&) = delete;
@@ -115,10 +136,10 @@ class LocalHttpServer {
     while (!stop_) {
       fd_set ready;
       FD_ZERO(&ready);
-      FD_SET(listener_, &ready);
+      FD_SET(listener_.get(), &ready);
       timeval wait = {0, 50000};
       if (select(0, &ready, nullptr, nullptr, &wait) <= 0) continue;
-      const SOCKET client = accept(listener_, nullptr, nullptr);
+      const SOCKET client = accept(listener_.get(), nullptr, nullptr);
       if (client == INVALID_SOCKET) continue;
       Answer(client);
       closesocket(client);
@@ -168,47 +189,12 @@ class LocalHttpServer {
     return out;
   }
 
-  bool winsock_ = false;
-  SOCKET listener_ = INVALID_SOCKET;
-  int port_ = 0;
+  LoopbackSocket listener_;
+  int port_ = 0;  // 0 until it listens
   std::atomic<bool> stop_{false};
   std::thread thread_;
   mutable std::mutex mutex_;
   std::vector<std::string> requests_;
-};
-
-// A port on 127.0.0.1 that refuses connections: bound, so that nothing else
-// takes it meanwhile, but not listening.
-class ClosedPort {
- public:
-  ClosedPort() {
-    WSADATA data;
-    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return;
-    winsock_ = true;
-    socket_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (socket_ == INVALID_SOCKET) return;
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof address;
-    if (bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-      port_ = ntohs(address.sin_port);
-    }
-  }
-  ~ClosedPort() {
-    if (socket_ != INVALID_SOCKET) closesocket(socket_);
-    if (winsock_) WSACleanup();
-  }
-  ClosedPort(const ClosedPort&) = delete;
-  ClosedPort& operator=(const ClosedPort&) = delete;
-
-  int port() const { return port_; }
-
- private:
-  bool winsock_ = false;
-  SOCKET socket_ = INVALID_SOCKET;
-  int port_ = 0;
 };
 
 std::array<LONG, 4> Corners(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
@@ -734,7 +720,7 @@ TEST_F(WebBrowserTest, WithoutAnEngineAProgramGoesToTheDefaultBrowserAndSoDoesAl
 TEST_F(WebBrowserTest, ARefusedConnectionLeavesTheDefaultBrowserAndTheControlAlone) {
   LocalHttpServer server;
   ASSERT_NE(server.port(), 0);
-  ClosedPort closed;
+  LoopbackSocket closed;  // bound, never listening
   ASSERT_NE(closed.port(), 0);
   ParentWindow parent;
   forms::WebBrowserBox* box = forms::WebBrowserBox::Create(parent.get(), -504, -1144, 1912, 10000);
