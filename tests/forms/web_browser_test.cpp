@@ -30,47 +30,12 @@
 #include "forms/shell.h"
 #include "forms/form.h"
 #include "forms/web_browser.h"
+#include "tests/support/loopback_socket.h"
 #include "tests/support/test_windows.h"
 
 namespace {
 
 constexpr DWORD kWaitLimit = 15000;  // ms; generous for a cold Wine
-
-// A TCP socket bound to an ephemeral port on 127.0.0.1, Winsock started for
-// its life. Until something listens on it, the port refuses connections, and
-// being bound, nothing else takes it meanwhile. Port 0: it could not be had.
-class LoopbackSocket {
- public:
-  LoopbackSocket() {
-    WSADATA data;
-    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return;
-    winsock_ = true;
-    socket_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (socket_ == INVALID_SOCKET) return;
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof address;
-    if (bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-      port_ = ntohs(address.sin_port);
-    }
-  }
-  ~LoopbackSocket() {
-    if (socket_ != INVALID_SOCKET) closesocket(socket_);
-    if (winsock_) WSACleanup();
-  }
-  LoopbackSocket(const LoopbackSocket&) = delete;
-  LoopbackSocket& operator=(const LoopbackSocket&) = delete;
-
-  SOCKET get() const { return socket_; }
-  int port() const { return port_; }
-
- private:
-  bool winsock_ = false;
-  SOCKET socket_ = INVALID_SOCKET;
-  int port_ = 0;
-};
 
 // A tiny HTTP server on 127.0.0.1, on an ephemeral port, in a thread of the
 // test. Every request gets a short 200 answer, or 404 for paths under
@@ -189,7 +154,7 @@ class LocalHttpServer {
     return out;
   }
 
-  LoopbackSocket listener_;
+  test::LoopbackSocket listener_;
   int port_ = 0;  // 0 until it listens
   std::atomic<bool> stop_{false};
   std::thread thread_;
@@ -720,7 +685,7 @@ TEST_F(WebBrowserTest, WithoutAnEngineAProgramGoesToTheDefaultBrowserAndSoDoesAl
 TEST_F(WebBrowserTest, ARefusedConnectionLeavesTheDefaultBrowserAndTheControlAlone) {
   LocalHttpServer server;
   ASSERT_NE(server.port(), 0);
-  LoopbackSocket closed;  // bound, never listening
+  test::LoopbackSocket closed;  // bound, never listening
   ASSERT_NE(closed.port(), 0);
   ParentWindow parent;
   forms::WebBrowserBox* box = forms::WebBrowserBox::Create(parent.get(), -504, -1144, 1912, 10000);

@@ -3,10 +3,11 @@
 // preview windows opened and closed. Each step is checked as it goes, and
 // once the first uses have made what they keep, the process holds no more
 // GDI objects, windows or memory at the end than at the start.
-#include <gtest/gtest.h>
-
+#include <winsock2.h>  // before windows.h, which would bring the old winsock.h
 #include <windows.h>
 #include <ole2.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "tests/support/attached_window.h"
+#include "tests/support/loopback_socket.h"
 #include "tests/support/test_windows.h"
 
 namespace {
@@ -89,11 +91,17 @@ struct Levels {
   std::size_t privateBytes;
 };
 
-// Pumps the messages until no navigation is under way; at most some
-// seconds: what is checked afterwards is what is left, never the time.
+// Pumps the messages until no navigation is under way. What is checked
+// afterwards is what is left, never the time, so the waiting is bounded for
+// the whole program rather than per call: a notification window that
+// lingers must not make every one of a hundred cycles wait out its bound.
 void SettleNavigations() {
+  static int waitsLeft = 600;  // of 50 ms each: half a minute in all
   test::PumpMessages();
-  for (int wait = 0; wait < 200 && NavigationUnderWay(); ++wait) test::PumpMessages(50);
+  while (waitsLeft > 0 && NavigationUnderWay()) {
+    --waitsLeft;
+    test::PumpMessages(50);
+  }
 }
 
 Levels Measure() {
@@ -377,8 +385,18 @@ TEST(Soak, PreviewWindowsOpenAndCloseAndLeakNothing) {
   ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
   test::EnsureSkin();
   Mistakes mistakes;
-  auto cycle = [&mistakes](int step) {
-    forms::Form& preview = forms::LoadForm(PreviewWindowForm());
+  // The design address of the browser box is the article page on the
+  // internet; the soak stays on this machine, where a port that refuses
+  // connections ends every navigation at once, whatever the network does.
+  const test::LoopbackSocket refusing;
+  forms::FormDescription description = PreviewWindowForm();
+  for (forms::ControlDescription& control : description.controls) {
+    if (control.kind == forms::ControlKind::kWebBrowserBox) {
+      control.address = refusing.Address("/201308/1150759.shtml");
+    }
+  }
+  auto cycle = [&mistakes, &description](int step) {
+    forms::Form& preview = forms::LoadForm(description);
     const HWND window = preview.Window();
     if (!IsWindow(window) || !preview.Control(kPreviewBrowserName)) {
       mistakes.Add("preview " + std::to_string(step) + " has no window or no browser box");
