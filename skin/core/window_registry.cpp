@@ -20,6 +20,13 @@ WindowRecord* FindRecord(HWND window) {
   return g_windowRegistry->records[static_cast<size_t>(index - 1)].get();
 }
 
+std::int32_t WindowRecord::PositionOf(std::uint64_t serial) const {
+  for (size_t i = 0; i < Items.size(); ++i) {
+    if (Items[i]->nSerial == serial) return static_cast<std::int32_t>(i + 1);
+  }
+  return 0;
+}
+
 std::int32_t AddItem(WindowRecord& record, std::int32_t type, std::int32_t id, std::int32_t left,
                      std::int32_t top, std::int32_t width, std::int32_t height, const char* text,
                      std::optional<HICON> icon) {
@@ -33,6 +40,8 @@ std::int32_t AddItem(WindowRecord& record, std::int32_t type, std::int32_t id, s
   if (text) item->szText = std::string(text);
   item->hIcon = icon.value_or(nullptr);
   item->rcItem = MakeRect(left, top, left + width, top + height);
+  static std::uint64_t lastSerial = 0;
+  item->nSerial = ++lastSerial;
   item->nIndex = ++record.nItemCount;
   record.Items.resize(static_cast<size_t>(record.nItemCount));
   record.Items.back() = std::move(item);

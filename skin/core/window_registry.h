@@ -49,6 +49,10 @@ struct SkinItem {
   std::int32_t bVisible = 1;
   HWND hWndPage = nullptr;
   EventRoutine pfnOnClick = nullptr;
+  // Unique for the whole run: an item is found again by it after code that
+  // may have removed or added items ran (positions and addresses both get
+  // reused).
+  std::uint64_t nSerial = 0;
 };
 
 // Everything the engine keeps about one attached window besides its
@@ -65,6 +69,9 @@ struct WindowRecord {
 
   // The item at a 1-based position; the caller checks the range.
   SkinItem& Item(std::int32_t position) const { return *Items[static_cast<size_t>(position - 1)]; }
+
+  // The position of the item with that serial number, or 0 when it is gone.
+  std::int32_t PositionOf(std::uint64_t serial) const;
 };
 
 // The attached windows in the order of attachment; positions are 1-based.

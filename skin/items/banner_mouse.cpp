@@ -157,14 +157,18 @@ void ClickItem(HWND window, std::int32_t position) {
   SkinItem& item = record->Item(position);
   if (item.nType == kTabItem) {
     const HWND page = item.hWndPage;  // as it was before the routine ran
+    const std::uint64_t clicked = item.nSerial;
     if (item.pfnOnClick) {
       ReleaseCapture();
       InvokeRoutine(item.pfnOnClick);
     }
     if (!page) return;
-    // The routine may have changed the items: look everything up again.
+    // The routine may have added or removed items, tabs before this one
+    // among them: the tab is found again by identity, not by its old place.
     record = FindRecord(window);
-    if (!record || position > record->nItemCount) return;
+    if (!record) return;
+    position = record->PositionOf(clicked);
+    if (position == 0) return;
     for (std::int32_t other = 1; other <= record->nItemCount; ++other) {
       SkinItem& tab = record->Item(other);
       if (other == position) {

@@ -133,11 +133,24 @@ std::int32_t RemoveTab(HWND window, const char* caption) {
   WindowRecord* record = FindRecord(window);
   if (!record) return 0;
   for (std::int32_t position = 1; position <= record->nItemCount; ++position) {
-    if (!IsTabWithCaption(record->Item(position), caption)) continue;
+    const SkinItem& tab = record->Item(position);
+    if (!IsTabWithCaption(tab, caption)) continue;
+    const HWND selectedPage = tab.bSelected ? tab.hWndPage : nullptr;
     ForgetMouseItems(window, *record);
     record->Items.erase(record->Items.begin() + (position - 1));
     record->nItemCount = static_cast<std::int32_t>(record->Items.size());
+    // The count of tabs the window has, so that a later lone tab is drawn
+    // selected again.
+    record->nTabCount -= 1;
     RelayoutTabs(window);
+    // The selected tab's page goes with it: no longer the page the window
+    // keeps in its client panel, and hidden.
+    if (selectedPage) {
+      if (ReadPropAs<HWND>(window, prop::kPageWindow) == selectedPage) {
+        WritePropAs<HWND>(window, prop::kPageWindow, nullptr);
+      }
+      ShowWindow(selectedPage, SW_HIDE);
+    }
     return 1;
   }
   return 0;

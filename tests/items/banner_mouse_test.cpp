@@ -374,6 +374,35 @@ TEST(BannerMouse, ClickingATabRunsItsRoutineAndSwitchesToItsPage) {
   }
 }
 
+// The routine of tab "b" removes tab "a" before it; "c" then stands where
+// "b" was.
+HWND g_removingWindow = nullptr;
+void RemoveTabA() { Skin().RemoveTab(g_removingWindow, "a"); }
+
+TEST(BannerMouse, ATabWhoseRoutineRemovesAnEarlierTabIsTheOneSelected) {
+  AttachedWindow window;
+  ASSERT_TRUE(window.Attach());
+  const HWND w = window.get();
+  test::TestWindow pageA(0, 0, 100, 100, WS_POPUP), pageB(0, 0, 100, 100, WS_POPUP),
+      pageC(0, 0, 100, 100, WS_POPUP);
+  g_removingWindow = w;
+  ASSERT_EQ(Skin().AddTab(w, "a", nullptr, 0, pageA.get(), std::nullopt), 1);
+  ASSERT_EQ(Skin().AddTab(w, "b", nullptr, 0, pageB.get(), RemoveTabA), 1);
+  ASSERT_EQ(Skin().AddTab(w, "c", nullptr, 0, pageC.get(), std::nullopt), 1);
+  ASSERT_EQ(Skin().SelectTab(w, "a"), 1);
+
+  Click(w, {5 + 62 + 30, 50});  // tab "b"
+  const WindowRecord& record = RecordOf(w);
+  const SkinItem& b = record.Item(record.nItemCount - 1);
+  const SkinItem& c = record.Item(record.nItemCount);
+  ASSERT_EQ(*b.szText, "b");
+  EXPECT_EQ(b.bSelected, 1);
+  EXPECT_EQ(c.bSelected, 0);
+  EXPECT_EQ(ReadPropAs<HWND>(w, prop::kPageWindow), pageB.get());
+  EXPECT_NE(GetWindowLongA(pageB.get(), GWL_STYLE) & WS_VISIBLE, 0);
+  EXPECT_EQ(GetWindowLongA(pageC.get(), GWL_STYLE) & WS_VISIBLE, 0);
+}
+
 TEST(BannerMouse, APressInTheBannerOrBelowTheStatusBarsTopRowDragsTheWindow) {
   struct Case {
     const char* what;

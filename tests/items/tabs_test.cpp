@@ -15,6 +15,7 @@
 #include "skin/core/window_registry.h"
 #include "skin/frame/rendering.h"
 #include "skin/frame/sprite_cells.h"
+#include "skin/items/tabs.h"
 #include "tests/frame/frame_test_support.h"
 #include "tests/support/attached_window.h"
 #include "tests/support/test_windows.h"
@@ -173,6 +174,26 @@ TEST(AddTab, RaisesALowBannerTo80AndRendersAgain) {
   }
 }
 
+TEST(AddTab, PlacesTheShownPageIntoThePanelBelowTheRaisedBanner) {
+  AttachedWindow window;  // 623 x 462, status bar 26
+  ASSERT_TRUE(window.Attach(26));
+  Page page;
+  ASSERT_EQ(AddTab(window.get(), "first", page.get()), 1);
+  ASSERT_EQ(Skin().SelectTab(window.get(), "first"), 1);
+  // A lower banner again, and the page placed below it, as a window might
+  // have it before its first tab.
+  WriteProp(window.get(), prop::kBannerHeight, 26);
+  PlacePageWindow(window.get());
+  ASSERT_EQ(PlacedAt(page.get()).top, 27);
+
+  ASSERT_EQ(AddTab(window.get(), "second"), 1);
+  const RECT placed = PlacedAt(page.get());
+  EXPECT_EQ(placed.left, 3);
+  EXPECT_EQ(placed.top, 81);
+  EXPECT_EQ(placed.right - placed.left, 617);
+  EXPECT_EQ(placed.bottom - placed.top, 352);
+}
+
 TEST(AddTab, PlacesTabsInARowEvery62Pixels) {
   AttachedWindow window;
   ASSERT_TRUE(window.Attach());
@@ -241,11 +262,17 @@ TEST(SelectTab, SelectsEveryTabOfTheCaptionWhileRemoveTabTakesOnlyTheFirst) {
   EXPECT_FALSE(Shown(pageA.get()));
   EXPECT_FALSE(Shown(pageC.get()));
 
-  // A caption that no tab bears changes nothing.
+  // A caption that no tab bears changes nothing: no tab deselected, no
+  // page hidden or shown.
   EXPECT_EQ(Skin().SelectTab(window.get(), "Twin"), 0);
   EXPECT_EQ(Skin().RemoveTab(window.get(), "twin "), 0);
   EXPECT_EQ(Tabs(window.get()).size(), 3u);
   EXPECT_EQ(ShownPage(window.get()), pageB.get());
+  EXPECT_EQ(tabs[1]->bSelected, 1);
+  EXPECT_EQ(tabs[2]->bSelected, 1);
+  EXPECT_EQ(LookOf(window.get(), *tabs[2]), TabLook::kSelected);
+  EXPECT_TRUE(Shown(pageB.get()));
+  EXPECT_FALSE(Shown(pageC.get()));
 
   EXPECT_EQ(Skin().RemoveTab(window.get(), "twin"), 1);
   tabs = Tabs(window.get());
@@ -255,27 +282,47 @@ TEST(SelectTab, SelectsEveryTabOfTheCaptionWhileRemoveTabTakesOnlyTheFirst) {
   EXPECT_EQ(GetParent(pageA.get()), window.get()) << "the removed tab's page stays as it was";
 }
 
-TEST(RemoveTab, AfterTheOnlyTabIsGoneTheNextOneIsNotSelected) {
+TEST(RemoveTab, TakesTheSelectedTabsPageOutOfSightAndALaterLoneTabIsSelected) {
   AttachedWindow window;
   ASSERT_TRUE(window.Attach());
   Page page;
   ASSERT_EQ(AddTab(window.get(), "first", page.get()), 1);
   ASSERT_EQ(Skin().SelectTab(window.get(), "first"), 1);
+  ASSERT_TRUE(Shown(page.get()));
   ASSERT_EQ(Skin().RemoveTab(window.get(), "first"), 1);
   EXPECT_TRUE(Tabs(window.get()).empty());
   EXPECT_EQ(FindRecord(window.get())->nNextTabLeft, 5);
-  // Its page is left as it was, shown.
-  EXPECT_EQ(ShownPage(window.get()), page.get());
-  EXPECT_TRUE(Shown(page.get()));
+  EXPECT_EQ(FindRecord(window.get())->nTabCount, 0);
+  // Its page is hidden and no longer kept in the client panel; it stays a
+  // child of the window.
+  EXPECT_EQ(ShownPage(window.get()), nullptr);
+  EXPECT_FALSE(Shown(page.get()));
   EXPECT_EQ(GetParent(page.get()), window.get());
+  const RECT before = PlacedAt(page.get());
+  SetWindowPos(window.get(), nullptr, 0, 0, 700, 520, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT after = PlacedAt(page.get());
+  EXPECT_TRUE(EqualRect(&before, &after)) << "a resize leaves the removed tab's page alone";
 
   ASSERT_EQ(AddTab(window.get(), "second"), 1);
   ASSERT_EQ(Tabs(window.get()).size(), 1u);
   const SkinItem& tab = *Tabs(window.get())[0];
-  EXPECT_EQ(FindRecord(window.get())->nTabCount, 2);
-  EXPECT_EQ(tab.bSelected, 0);
+  EXPECT_EQ(FindRecord(window.get())->nTabCount, 1);
+  EXPECT_EQ(tab.bSelected, 1);
   EXPECT_EQ(tab.nLeft, 5);
-  EXPECT_EQ(LookOf(window.get(), tab), TabLook::kBare);
+  EXPECT_EQ(LookOf(window.get(), tab), TabLook::kSelected);
+}
+
+TEST(RemoveTab, OfATabThatIsNotSelectedLeavesTheShownPageAlone) {
+  AttachedWindow window;
+  ASSERT_TRUE(window.Attach());
+  Page first, second;
+  ASSERT_EQ(AddTab(window.get(), "first", first.get()), 1);
+  ASSERT_EQ(AddTab(window.get(), "second", second.get()), 1);
+  ASSERT_EQ(Skin().SelectTab(window.get(), "first"), 1);
+  ASSERT_EQ(Skin().RemoveTab(window.get(), "second"), 1);
+  EXPECT_EQ(ShownPage(window.get()), first.get());
+  EXPECT_TRUE(Shown(first.get()));
+  EXPECT_EQ(FindRecord(window.get())->nTabCount, 1);
 }
 
 struct IconCase {
@@ -345,7 +392,7 @@ TEST(RemoveTab, MovesTheLaterTabsLeftAndBaresTheStripBehindThem) {
   test::ExpectBox(*Tabs(window.get())[1], 67, 27, 60, 52);
   EXPECT_EQ(Tabs(window.get())[1]->hWndPage, pageC.get());
   EXPECT_EQ(record.nNextTabLeft, 129);
-  EXPECT_EQ(record.nTabCount, 3) << "never counts down";
+  EXPECT_EQ(record.nTabCount, 2);
   EXPECT_EQ(record.nItemCount, static_cast<std::int32_t>(record.Items.size()));
 
   // Where the third tab was, the bare banner; the banner is the same along
