@@ -119,7 +119,8 @@ class GlowLayer {
 
   // Blends what was drawn onto dc once for each offset, the layer's top-left
   // corner at (x, y) plus the offset.
-  void BlendOnto(HDC dc, int x, int y, const int (&offsets)[6][2]) const {
+  template <size_t count>
+  void BlendOnto(HDC dc, int x, int y, const int (&offsets)[count][2]) const {
     GdipFlush(graphics_, Gdiplus::FlushIntentionSync);
     ScopedMemoryDC source(dc);
     ScopedSelection selected(source.get(), bitmap_);
@@ -129,6 +130,8 @@ class GlowLayer {
                  height_, blend);
     }
   }
+
+  void Clear() { GdipGraphicsClear(graphics_, 0); }
 
  private:
   int width_;
@@ -173,12 +176,22 @@ void DrawHaloText(HDC dc, GpGraphics* graphics, const char* text, GpFont* font, 
     GdipDrawString(layer.graphics(), wide.c_str(), -1, font, &box, format, Resources().GlowBrush);
     GdipFlush(graphics, Gdiplus::FlushIntentionSync);  // what lies beneath is on the DC
     layer.BlendOnto(dc, x - margin, y - margin, kHaloOffsets);
-  } else {  // no layer to be had: each copy drawn for itself
-    for (const auto& offset : kHaloOffsets) {
-      const Gdiplus::RectF box{float(x + offset[0]), float(y + offset[1]), float(width),
-                               float(height)};
-      GdipDrawString(graphics, wide.c_str(), -1, font, &box, format, Resources().GlowBrush);
-    }
+    // The white copy goes through the layer as well. An opaque string drawn
+    // straight on a DC is handed to GDI, which under Wine draws the font's
+    // embedded bitmaps where it has them; the 12-px strike of the CJK face
+    // standing in for 宋体 has an empty hyphen, so every "-" was lost.
+    // The layer's rasteriser draws the outlines, as GDI+ does on Windows.
+    static constexpr int kInPlace[1][2] = {{0, 0}};
+    layer.Clear();
+    GdipDrawString(layer.graphics(), wide.c_str(), -1, font, &box, format, Resources().TextBrush);
+    layer.BlendOnto(dc, x - margin, y - margin, kInPlace);
+    return;
+  }
+  // No layer to be had: each copy drawn for itself.
+  for (const auto& offset : kHaloOffsets) {
+    const Gdiplus::RectF box{float(x + offset[0]), float(y + offset[1]), float(width),
+                             float(height)};
+    GdipDrawString(graphics, wide.c_str(), -1, font, &box, format, Resources().GlowBrush);
   }
   const Gdiplus::RectF box{float(x), float(y), float(width), float(height)};
   GdipDrawString(graphics, wide.c_str(), -1, font, &box, format, Resources().TextBrush);

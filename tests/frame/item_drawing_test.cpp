@@ -17,10 +17,11 @@ constexpr std::uint32_t kGround = 0x406080;
 // A memory DC of a plain colour to draw one item on.
 class ItemCanvas {
  public:
-  ItemCanvas() : screen_(nullptr), dc_(screen_.get()), bitmap_(CreateCompatibleBitmap(screen_.get(), 100, 80)),
-                 selection_(dc_.get(), bitmap_.get()) {
+  explicit ItemCanvas(COLORREF ground = RGB(0x40, 0x60, 0x80))
+      : screen_(nullptr), dc_(screen_.get()), bitmap_(CreateCompatibleBitmap(screen_.get(), 100, 80)),
+        selection_(dc_.get(), bitmap_.get()) {
     test::EnsureSkin();
-    HBRUSH brush = CreateSolidBrush(RGB(0x40, 0x60, 0x80));
+    HBRUSH brush = CreateSolidBrush(ground);
     RECT all = {0, 0, 100, 80};
     FillRect(dc_.get(), &all, brush);
     DeleteObject(brush);
@@ -159,6 +160,21 @@ TEST(DrawSkinItem, TextsAreWhiteWithADarkHaloAndEmptyTextsDrawNothing) {
     EXPECT_TRUE(white);
     EXPECT_TRUE(dark) << "the halo darkens the ground";
   }
+  {
+    // Every character reaches the white copy, the hyphen too. On black the
+    // halo vanishes and only the white copy lights pixels.
+    auto lightOnBlack = [](const char* text) {
+      ItemCanvas canvas(RGB(0, 0, 0));
+      SkinItem status = Item(kStatusTextItem, 0, 80, 26);
+      status.szText = std::string(text);
+      canvas.Draw(status);
+      int light = 0;
+      for (std::uint32_t p : canvas.Read().data) light += (p & 0xFF) > 0x20;
+      return light;
+    };
+    EXPECT_GT(lightOnBlack("cf-site"), lightOnBlack("cf site"));
+    EXPECT_GT(lightOnBlack("a--b"), lightOnBlack("a-b"));
+  }
   for (std::int32_t type : {std::int32_t{kStatusTextItem}, std::int32_t{kTabItem}, std::int32_t{5}}) {
     ItemCanvas canvas;
     SkinItem item = Item(type, 0, 60, 26);
@@ -169,7 +185,10 @@ TEST(DrawSkinItem, TextsAreWhiteWithADarkHaloAndEmptyTextsDrawNothing) {
 }
 
 // What a halo text must look like: six dark copies and the white text, each
-// drawn straight onto the DC.
+// drawn straight onto the DC by GDI+ itself. The white copy's brush is all
+// but opaque: GDI+ then rasterises the outlines itself, as it always does
+// on Windows, instead of handing an opaque string to GDI, which under Wine
+// draws the font's embedded bitmaps (their 12 px hyphen is blank).
 void DrawHaloTextStringByString(HDC dc, const wchar_t* text, GpFont* font, int x, int y,
                                 int width, int height, GpStringFormat* format) {
   ScopedGraphics graphics(dc);
@@ -180,7 +199,10 @@ void DrawHaloTextStringByString(HDC dc, const wchar_t* text, GpFont* font, int x
     }
   }
   const Gdiplus::RectF box{float(x), float(y), float(width), float(height)};
-  GdipDrawString(graphics.get(), text, -1, font, &box, format, Resources().TextBrush);
+  GpSolidFill* white = nullptr;
+  GdipCreateSolidFill(0xFEFFFFFF, &white);
+  GdipDrawString(graphics.get(), text, -1, font, &box, format, white);
+  GdipDeleteBrush(white);
 }
 
 struct HaloCase {
@@ -194,7 +216,7 @@ struct HaloCase {
 TEST(DrawHaloText, GivesThePixelsOfEachCopyDrawnForItself) {
   const HaloCase cases[] = {
       {"a title without a layout box", "Kill icons 杀敌图标", true, 8, 6, 0, 0, false},
-      {"a status text, left-aligned in its box", "Notice: 123", false, 5, 40, 90, 26, false},
+      {"a status text, left-aligned in its box", "cf-site_1: 23", false, 5, 40, 90, 26, false},
       {"a tab caption, centred in its box", "击杀图标", false, 20, 30, 60, 16, true},
       {"a box at the edge of the DC", "edge", false, 0, 0, 40, 16, false},
   };
