@@ -1,6 +1,9 @@
 // Attaching real windows to the skin, and detaching them on destruction.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+
 #include "skin/controls/control_discovery.h"
 #include "skin/core/attachment.h"
 #include "skin/core/skin_manager.h"
@@ -9,6 +12,7 @@
 #include "skin/core/window_registry.h"
 #include "skin/frame/frame_proc.h"
 #include "tests/support/attached_window.h"
+#include "tests/support/import_patch.h"
 #include "tests/support/test_windows.h"
 
 namespace {
@@ -126,36 +130,124 @@ TEST(AttachWindow, ASecondAttachChangesOnlyTheHeights) {
   EXPECT_NE(ReadPropAs<HBITMAP>(window.get(), prop::kCacheBitmap), bitmap) << "new height: render";
 }
 
-TEST(AttachWindow, RefusesWhatIsNotAWindow) {
-  test::EnsureSkin();
-  const size_t records = g_windowRegistry->records.size();
+// Handles that may name no window. In a long-lived Wine server any number,
+// and a destroyed window's handle too, can belong to a live window of
+// another process by now: each is checked right before it is used.
+std::vector<HWND> HandlesOfNoWindow() {
   HWND destroyed = nullptr;
   {
     test::TestWindow window(0, 0, 100, 100);
     destroyed = window.get();
   }
-  for (HWND notAWindow : {HWND{}, destroyed, reinterpret_cast<HWND>(0x12345)}) {
-    EXPECT_FALSE(Skin().AttachWindow(notAWindow, {}, {}, {}, {}, false, false, false, {}, {}));
+  std::vector<HWND> handles;
+  for (const UINT_PTR value : {UINT_PTR{0x12345}, UINT_PTR{0x7FFE1234}, UINT_PTR{0xFFFF0002},
+                               UINT_PTR{0x0BAD0020}}) {
+    handles.push_back(reinterpret_cast<HWND>(value));
   }
+  handles.push_back(destroyed);
+  return handles;
+}
+
+TEST(AttachWindow, RefusesWhatIsNotAWindow) {
+  test::EnsureSkin();
+  const size_t records = g_windowRegistry->records.size();
+  EXPECT_FALSE(Skin().AttachWindow(nullptr, {}, {}, {}, {}, false, false, false, {}, {}));
+  int tried = 0;
+  for (HWND notAWindow : HandlesOfNoWindow()) {
+    if (IsWindow(notAWindow)) continue;
+    ++tried;
+    EXPECT_FALSE(Skin().AttachWindow(notAWindow, {}, {}, {}, {}, false, false, false, {}, {}))
+        << notAWindow;
+  }
+  EXPECT_GE(tried, 3) << "too few of the handles name no window";
   EXPECT_EQ(g_windowRegistry->records.size(), records);
 }
 
-TEST(DetachWindow, RenumbersTheOthersAndReleasesTheCaches) {
-  auto first = std::make_unique<AttachedWindow>();
-  AttachedWindow second;
-  AttachedWindow third;
-  ASSERT_TRUE(first->Attach());
-  ASSERT_TRUE(second.Attach());
-  ASSERT_TRUE(third.Attach());
-  const HDC cache = ReadPropAs<HDC>(first->get(), prop::kCacheDC);
-  ASSERT_EQ(GetObjectType(cache), static_cast<DWORD>(OBJ_MEMDC));
+// What a window's own procedure finds on the window when WM_DESTROY reaches
+// it, which the frame procedure forwards after detaching.
+struct SeenAtDestroy {
+  std::intptr_t index = -1;  // its "Quelt_DUIIndex"
+  bool hasRecord = true;
+};
+std::map<HWND, SeenAtDestroy> g_seenAtDestroy;
 
-  first.reset();  // destroys the window
-  EXPECT_EQ(ReadProp(second.get(), prop::kRegistryIndex), 1);
-  EXPECT_EQ(ReadProp(third.get(), prop::kRegistryIndex), 2);
-  EXPECT_EQ(FindRecord(second.get())->hWnd, second.get());
-  EXPECT_EQ(FindRecord(third.get())->hWnd, third.get());
-  EXPECT_EQ(GetObjectType(cache), 0u) << "the destroyed window's cache DC is deleted";
+LRESULT CALLBACK RecordIndexAtDestroyProc(HWND window, UINT message, WPARAM wParam,
+                                          LPARAM lParam) {
+  if (message == WM_DESTROY) {
+    g_seenAtDestroy[window] = {ReadProp(window, prop::kRegistryIndex),
+                               FindRecord(window) != nullptr};
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST(DetachWindow, ClearsItsOwnIndexRenumbersTheOthersAndReleasesTheCaches) {
+  test::EnsureSkin();
+  for (const int others : {1, 2}) {
+    HWND first = CreateWindowExA(
+        0, test::RegisterTestClass("SkinIndexAtDestroyWindow", RecordIndexAtDestroyProc), "",
+        WS_OVERLAPPEDWINDOW, 100, 100, 400, 300, nullptr, nullptr, GetModuleHandleA(nullptr),
+        nullptr);
+    ASSERT_TRUE(Skin().AttachWindow(first, {}, {}, {}, {}, false, false, false, {}, {}));
+    std::vector<std::unique_ptr<AttachedWindow>> rest;
+    for (int i = 0; i < others; ++i) {
+      rest.push_back(std::make_unique<AttachedWindow>());
+      ASSERT_TRUE(rest.back()->Attach());
+    }
+    const HDC cache = ReadPropAs<HDC>(first, prop::kCacheDC);
+    ASSERT_EQ(GetObjectType(cache), static_cast<DWORD>(OBJ_MEMDC));
+    ASSERT_EQ(ReadProp(first, prop::kRegistryIndex), 1);
+
+    DestroyWindow(first);
+    EXPECT_EQ(g_seenAtDestroy[first].index, 0)
+        << others + 1 << " windows: its old position names another window's record now";
+    EXPECT_FALSE(g_seenAtDestroy[first].hasRecord) << others + 1 << " windows";
+    for (int i = 0; i < others; ++i) {
+      EXPECT_EQ(ReadProp(rest[i]->get(), prop::kRegistryIndex), i + 1);
+      EXPECT_EQ(FindRecord(rest[i]->get())->hWnd, rest[i]->get());
+    }
+    EXPECT_EQ(GetObjectType(cache), 0u) << "the destroyed window's cache DC is deleted";
+  }
+}
+
+// Counts the program's calls of GetSystemMenu, which gives a window a
+// private copy of its system menu the first time.
+int g_systemMenuCalls = 0;
+test::ImportPatch* g_systemMenuPatch = nullptr;
+
+HMENU WINAPI CountingGetSystemMenu(HWND window, BOOL revert) {
+  ++g_systemMenuCalls;
+  return g_systemMenuPatch->original<decltype(&GetSystemMenu)>()(window, revert);
+}
+
+struct SystemMenuCase {
+  const char* what;
+  std::optional<bool> maximize;
+  bool asks;
+};
+
+TEST(AttachWindow, AsksTheSystemMenuOnlyWhenTheMaximiseButtonIsNotGiven) {
+  const SystemMenuCase cases[] = {
+      {"maximise given as true", true, false},
+      {"maximise given as false", false, false},
+      {"maximise not given, on a window with WS_MINIMIZEBOX", std::nullopt, true},
+  };
+  for (const SystemMenuCase& c : cases) {
+    AttachedWindow window(100, 100, 400, 300, WS_OVERLAPPED | WS_SYSMENU | WS_MINIMIZEBOX);
+    g_systemMenuCalls = 0;
+    {
+      test::ImportPatch patch("user32.dll", "GetSystemMenu",
+                              reinterpret_cast<const void*>(&CountingGetSystemMenu));
+      ASSERT_TRUE(patch.patched()) << "the program imports GetSystemMenu";
+      g_systemMenuPatch = &patch;
+      ASSERT_TRUE(window.Attach(std::nullopt, std::nullopt, std::nullopt, c.maximize));
+      g_systemMenuPatch = nullptr;
+    }
+    if (c.asks) {
+      EXPECT_GE(g_systemMenuCalls, 1) << c.what;
+    } else {
+      EXPECT_EQ(g_systemMenuCalls, 0) << c.what;
+    }
+  }
 }
 
 TEST(EnableSizing, WorksOnAttachedWindowsOnly) {
