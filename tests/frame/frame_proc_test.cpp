@@ -6,7 +6,9 @@
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "skin/frame/frame_proc.h"
+#include "skin/frame/sprite_cells.h"
 #include "skin/items/tabs.h"
+#include "tests/frame/frame_test_support.h"
 #include "tests/support/attached_window.h"
 #include "tests/support/test_windows.h"
 
@@ -31,6 +33,14 @@ TEST(FrameProc, HitTestsTheBorderZonesAlsoLeftOfThePrimaryMonitor) {
       {199, 149, HTBOTTOMRIGHT}, {195, 5, HTTOPRIGHT}, {5, 145, HTBOTTOMLEFT},
       {198, 50, HTRIGHT},     {50, 148, HTBOTTOM},   {50, 50, HTCLIENT},
       {11, 50, HTCLIENT},     {4, 50, HTCLIENT},     {3, 50, HTLEFT},
+      // The corner zones reach exactly 10 px in from each edge they touch,
+      // the edge zones 3 px.
+      {190, 149, HTBOTTOMRIGHT}, {189, 149, HTBOTTOM}, {199, 140, HTBOTTOMRIGHT},
+      {199, 139, HTRIGHT},    {10, 1, HTTOPLEFT},    {11, 1, HTTOP},
+      {1, 10, HTTOPLEFT},     {1, 11, HTLEFT},       {190, 1, HTTOPRIGHT},
+      {1, 140, HTBOTTOMLEFT}, {197, 50, HTRIGHT},    {196, 50, HTCLIENT},
+      {50, 3, HTTOP},         {50, 4, HTCLIENT},     {50, 147, HTBOTTOM},
+      {50, 146, HTCLIENT},
   };
   for (int left : {100, -300}) {
     AttachedWindow window(left, 100, 200, 150, WS_POPUP | WS_VISIBLE);
@@ -85,6 +95,40 @@ TEST(FrameProc, SizesFromTheBorderOnlyWhenNotMaximised) {
   EXPECT_EQ(window.CountOf(WM_SETCURSOR), 1) << "the cursor is left to the previous procedure";
 }
 
+struct CursorCase {
+  const char* what;
+  bool forAnotherWindow;  // wParam of WM_SETCURSOR
+  WORD hitCode;
+};
+
+TEST(FrameProc, ShowsTheArrowOffTheBorderAndLeavesOtherWindowsCursorsAlone) {
+  constexpr WORD kUnknownHitCode = 0x77;
+  const CursorCase cases[] = {
+      {"the client area", false, HTCLIENT},
+      {"an unknown hit code", false, kUnknownHitCode},
+      {"another window's cursor", true, HTCLIENT},
+  };
+  AttachedWindow window(100, 100, 400, 300);
+  ASSERT_TRUE(window.Attach(std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, false,
+                            true));
+  test::TestWindow other(0, 0, 100, 100, WS_POPUP);
+  const HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
+  for (const CursorCase& c : cases) {
+    window.ClearMessages();
+    SetCursor(wait);
+    const HWND target = c.forAnotherWindow ? other.get() : window.get();
+    const LRESULT result = SendMessageA(window.get(), WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                                        MAKELPARAM(c.hitCode, WM_MOUSEMOVE));
+    if (c.forAnotherWindow) {
+      EXPECT_EQ(window.CountOf(WM_SETCURSOR), 1) << c.what << " goes to the previous procedure";
+      continue;
+    }
+    EXPECT_EQ(result, 1) << c.what;
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW)) << c.what;
+    EXPECT_EQ(window.CountOf(WM_SETCURSOR), 0) << c.what;
+  }
+}
+
 TEST(FrameProc, MaximisesToThePrimaryWorkAreaAndKeepsTheMinimumSize) {
   AttachedWindow window;
   ASSERT_TRUE(window.Attach());
@@ -129,13 +173,37 @@ TEST(FrameProc, RendersNothingWhileMinimisedUntilRestored) {
 }
 
 TEST(FrameProc, AnyRoadOutOfTheMinimisedStateRendersAgain) {
-  AttachedWindow window;
-  ASSERT_TRUE(window.Attach());
-  SendMessageA(window.get(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-  ShowWindow(window.get(), SW_RESTORE);  // no SC_RESTORE through the frame
-  EXPECT_EQ(ReadProp(window.get(), prop::kMinimized), 0);
-  SetWindowPos(window.get(), nullptr, 0, 0, 640, 480, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  EXPECT_EQ(ReadProp(window.get(), prop::kCacheWidth), 640);
+  // Neither passes SC_RESTORE through the frame: the window learns of it
+  // from WM_SIZE alone (SIZE_RESTORED, SIZE_MAXIMIZED).
+  for (int show : {SW_RESTORE, SW_MAXIMIZE}) {
+    AttachedWindow window;
+    ASSERT_TRUE(window.Attach());
+    SendMessageA(window.get(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ShowWindow(window.get(), show);
+    EXPECT_EQ(ReadProp(window.get(), prop::kMinimized), 0) << "shown with " << show;
+    SetWindowPos(window.get(), nullptr, 0, 0, 640, 480, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(ReadProp(window.get(), prop::kCacheWidth), 640) << "shown with " << show;
+  }
+}
+
+// The caption buttons' cells on the frame sprite.
+constexpr int kMaximizeCellX = 108;
+constexpr int kRestoreCellX = 135;
+
+// Every pixel of the item's box is the button's normal sprite cell at
+// cellX laid over the frame beneath it.
+bool CacheShowsButtonCell(const AttachedWindow& window, const SkinItem& item, int cellX) {
+  const test::Pixels front = test::ReadPixels(window.cache(), item.nLeft, item.nTop, item.nWidth,
+                                              item.nHeight);
+  const test::Pixels back = test::ReadPixels(window.back(), item.nLeft, item.nTop, item.nWidth,
+                                             item.nHeight);
+  for (int y = 0; y < item.nHeight; ++y) {
+    for (int x = 0; x < item.nWidth; ++x) {
+      const ARGB sprite = test::SpritePixel(cellX + x, sprite::kButtonNormalRow + y);
+      if (!test::Near(front.at(x, y), test::Over(sprite, back.at(x, y)))) return false;
+    }
+  }
+  return true;
 }
 
 TEST(FrameProc, ARestoreOfAWindowMinimisedFromMaximisedShowsTheRestoreButton) {
@@ -144,12 +212,18 @@ TEST(FrameProc, ARestoreOfAWindowMinimisedFromMaximisedShowsTheRestoreButton) {
   SendMessageA(window.get(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
   ASSERT_TRUE(IsZoomed(window.get()));
   SendMessageA(window.get(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  // Rendered while minimised (a new background, say): the cache has the
+  // icon's size, so the restore's WM_SIZE renders with the buttons as the
+  // restore command left them.
+  Skin().RedrawAllWindows();
   SendMessageA(window.get(), WM_SYSCOMMAND, SC_RESTORE, 0);
   ASSERT_TRUE(IsZoomed(window.get()));
   const WindowRecord& record = *FindRecord(window.get());
   EXPECT_EQ(record.Item(2).bVisible, 0);
   EXPECT_EQ(record.Item(3).bVisible, 1);
   EXPECT_EQ(ReadProp(window.get(), prop::kMaximized), 1);
+  EXPECT_TRUE(CacheShowsButtonCell(window, record.Item(3), kRestoreCellX)) << "rendered again";
+  EXPECT_FALSE(CacheShowsButtonCell(window, record.Item(3), kMaximizeCellX));
   SendMessageA(window.get(), WM_SYSCOMMAND, SC_RESTORE, 0);
   EXPECT_FALSE(IsZoomed(window.get()));
   EXPECT_EQ(record.Item(2).bVisible, 1);

@@ -2,12 +2,15 @@
 // pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "assets/embedded_assets.h"
 #include "skin/core/scoped_gdi.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "skin/frame/rendering.h"
 #include "tests/frame/frame_test_support.h"
+#include "tests/support/attached_window.h"
 #include "tests/support/test_windows.h"
 
 namespace {
@@ -113,18 +116,78 @@ TEST(RenderFrame, PlacesThePictureRightAlignedAndFadesItsLeftEdge) {
   }
 }
 
+struct FadeCase {
+  const char* what;
+  int pictureWidth;
+};
+
+// A banner of 120 keeps the gloss (90 rows) off the rows looked at. The
+// fades blend to blue, the sampled brush is another colour; the picture is
+// pure red in its left 200 columns (one channel rises by exactly as much
+// as the fade's alpha falls) and green after them.
 TEST(RenderFrame, FadesTheLeftEdgeOnlyWhenThePictureIsNarrower) {
-  RegisteredWindow window({});
-  test::UsePicture(test::MakePicture(600, 400, kRed));
-  // At x 23 the fade is still the solid background, 150 px on it is gone.
-  const std::uint32_t red = kRed & 0xFFFFFF;
-  g_background.BackgroundColor = RGB(0, 0, 255);
-  RenderFrame(window.get(), true);
-  const std::uint32_t atStart = CachePixel(window, 24, 100 - 30);
-  const std::uint32_t pastFade = CachePixel(window, 200, 100 - 30);
-  const ARGB gloss = test::SpritePixel(0, 70);
-  EXPECT_TRUE(Near(pastFade, Over(gloss, red)));
-  EXPECT_GT(atStart & 0xFF, pastFade & 0xFF) << "blue of the background at the picture's left edge";
+  const FadeCase cases[] = {
+      {"a narrower picture", 400},
+      {"a wider picture", 700},
+  };
+  constexpr int kW = 623;
+  constexpr int kB = 120;
+  constexpr int kRow = 100;  // in the banner, below the gloss
+  constexpr int kRedColumns = 200;
+  constexpr int kLeftFade = 150;
+  constexpr int kBottomFade = 10;
+  constexpr ARGB kPureRed = 0xFFFF0000;
+  constexpr std::uint32_t kFadeBlue = 0x0000FF;
+  constexpr ARGB kOutline = 0x96000000;
+  for (const FadeCase& c : cases) {
+    RegisteredWindow::Options options;
+    options.banner = kB;
+    RegisteredWindow window(options);
+    test::UsePicture(test::MakePicture(c.pictureWidth, 400, kGreen, kRedColumns, kPureRed));
+    const std::uint32_t brush = test::Rgb(g_background.BackgroundColor);
+    g_background.BackgroundColor = RGB(0, 0, 255);
+    RenderFrame(window.get(), true);
+    const test::Pixels p = test::ReadPixels(window.cache(), 0, 0, kW, 200);
+    const int dx = c.pictureWidth < kW ? kW - c.pictureWidth : 0;
+    const int sx = c.pictureWidth < kW ? 0 : c.pictureWidth - kW;
+    // What lies at column x before either fade: the picture, or left of it
+    // the brush.
+    auto under = [&](int x) -> std::uint32_t {
+      if (x < dx) return brush;
+      return x - dx + sx < kRedColumns ? (kPureRed & 0xFFFFFF) : (kGreen & 0xFFFFFF);
+    };
+
+    if (dx > 0) {
+      EXPECT_EQ(p.at(dx - 1, kRow), brush) << c.what;
+      EXPECT_TRUE(Near(p.at(dx, kRow), kFadeBlue, 1)) << c.what << ": solid at the left edge";
+      for (int x = dx + 1; x <= dx + kLeftFade; ++x) {
+        const std::uint32_t left = p.at(x - 1, kRow);
+        const std::uint32_t here = p.at(x, kRow);
+        ASSERT_GT(here >> 16, left >> 16) << c.what << ": red rises at " << x;
+        ASSERT_LT(here & 0xFF, left & 0xFF) << c.what << ": blue falls at " << x;
+      }
+    }
+    for (int x = std::max(dx + kLeftFade, 5); x < kW - 5; ++x) {
+      ASSERT_EQ(p.at(x, kRow), under(x)) << c.what << ": the picture itself at " << x;
+    }
+
+    // Beside the panel the fade shows through the outline: column 2 and
+    // column W - 3, from the banner's last rows to below the fade.
+    for (int x : {2, kW - 3}) {
+      for (int y = kB - 2; y < kB + kBottomFade + 3; ++y) {
+        std::uint32_t expected = y < kB + kBottomFade ? under(x) : brush;
+        if (y >= kB && y < kB + kBottomFade) {
+          const int i = y - kB;
+          const auto alpha = static_cast<ARGB>(255 * (i + 0.5) / kBottomFade + 0.5);
+          expected = Over(alpha << 24 | kFadeBlue, expected);
+        }
+        if (y >= kB) expected = Over(kOutline, expected);
+        EXPECT_TRUE(Near(p.at(x, y), expected, 2))
+            << c.what << " at " << x << "," << y << ": " << std::hex << p.at(x, y) << " not "
+            << expected;
+      }
+    }
+  }
 }
 
 TEST(RenderFrame, ForceZeroAtTheSameSizeDrawsNothingAndForceOneRedrawsAll) {
@@ -294,6 +357,87 @@ TEST(RenderFrame, ThousandsOfRendersLeakNoGdiObjectsOrMemory) {
   EXPECT_LE(test::GdiHandleHighWater(), handlesBefore + 8);
   // One leaked bitmap per render would be over a megabyte each.
   EXPECT_LT(test::PrivateBytes(), bytesBefore + 4 * 1024 * 1024);
+}
+
+// Counts the WM_ERASEBKGND that one window of this thread is sent (BeginPaint
+// sends it when the update region was invalidated with erase).
+class EraseCounter {
+ public:
+  explicit EraseCounter(HWND window)
+      : hook_(SetWindowsHookExA(WH_CALLWNDPROC, Count, nullptr, GetCurrentThreadId())) {
+    window_ = window;
+    count_ = 0;
+  }
+  ~EraseCounter() { UnhookWindowsHookEx(hook_); }
+  EraseCounter(const EraseCounter&) = delete;
+  EraseCounter& operator=(const EraseCounter&) = delete;
+  int count() const { return count_; }
+
+ private:
+  static LRESULT CALLBACK Count(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && sent->hwnd == window_ && sent->message == WM_ERASEBKGND) ++count_;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static inline HWND window_ = nullptr;
+  static inline int count_ = 0;
+  HHOOK hook_;
+};
+
+constexpr int kShownWidth = 400;
+constexpr int kShownHeight = 300;
+
+TEST(RedrawAllWindows, AttachingAndRedrawingInvalidateTheWholeWindowWithErase) {
+  for (bool redraw : {false, true}) {
+    const char* what = redraw ? "after RedrawAllWindows" : "after AttachWindow";
+    test::AttachedWindow window(100, 100, kShownWidth, kShownHeight, WS_POPUP | WS_VISIBLE);
+    if (redraw) {
+      ASSERT_TRUE(window.Attach());
+    }
+    test::PumpMessages();
+    ValidateRect(window.get(), nullptr);
+    if (redraw) {
+      Skin().RedrawAllWindows();
+    } else {
+      ASSERT_TRUE(window.Attach());
+    }
+    RECT update = {};
+    EXPECT_TRUE(GetUpdateRect(window.get(), &update, FALSE)) << what;
+    const RECT whole = {0, 0, kShownWidth, kShownHeight};
+    EXPECT_TRUE(EqualRect(&update, &whole)) << what;
+    EraseCounter erases(window.get());
+    UpdateWindow(window.get());
+    EXPECT_EQ(erases.count(), 1) << what;
+  }
+}
+
+// Other tests of the process expect the face colour they started with.
+class KeepFaceColor {
+ public:
+  KeepFaceColor() : kept_(Skin().GetFaceColor()) {}
+  ~KeepFaceColor() { Skin().SetFaceColor(kept_); }
+  KeepFaceColor(const KeepFaceColor&) = delete;
+  KeepFaceColor& operator=(const KeepFaceColor&) = delete;
+  COLORREF kept() const { return kept_; }
+
+ private:
+  COLORREF kept_;
+};
+
+TEST(RedrawAllWindows, ANewFaceColourReachesTheScreenOfAPaintedWindow) {
+  test::AttachedWindow window(100, 100, kShownWidth, kShownHeight, WS_POPUP | WS_VISIBLE);
+  ASSERT_TRUE(window.Attach());
+  test::PumpMessages();
+  ValidateRect(window.get(), nullptr);
+  KeepFaceColor keep;
+  const COLORREF face = keep.kept() == RGB(0x12, 0x34, 0x56) ? RGB(0x65, 0x43, 0x21)
+                                                              : RGB(0x12, 0x34, 0x56);
+  Skin().SetFaceColor(face);
+  test::PumpMessages();
+  ScopedWholeWindowDC dc(window.get());
+  EXPECT_EQ(test::ReadPixels(dc.get(), kShownWidth / 2, kShownHeight / 2, 1, 1).at(0, 0),
+            test::Rgb(face))
+      << "the middle of the client panel";
 }
 
 TEST(ReleaseRenderCaches, DeletesTheDCsAndBitmapsAndRemovesTheirProperties) {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "skin/core/skin_manager.h"
+#include "skin/core/window_properties.h"
 #include "tests/support/test_windows.h"
 
 namespace test {
@@ -51,6 +52,9 @@ bool AttachedWindow::Attach(std::optional<std::int32_t> banner, std::optional<st
   return Skin().AttachWindow(window_, banner, status, minimize, maximize, help, mainMenu, sizable,
                              std::nullopt, std::nullopt);
 }
+
+HDC AttachedWindow::cache() const { return ReadPropAs<HDC>(window_, prop::kCacheDC); }
+HDC AttachedWindow::back() const { return ReadPropAs<HDC>(window_, prop::kBackDC); }
 
 const std::vector<RecordedMessage>& AttachedWindow::messages() const {
   return Recordings()[window_];

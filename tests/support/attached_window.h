@@ -30,6 +30,10 @@ class AttachedWindow {
   AttachedWindow& operator=(const AttachedWindow&) = delete;
 
   HWND get() const { return window_; }
+  // The render caches: the finished frame, and the frame without title and
+  // items.
+  HDC cache() const;
+  HDC back() const;
 
   // AttachWindow through the skin object with these arguments.
   bool Attach(std::optional<std::int32_t> banner = std::nullopt,
