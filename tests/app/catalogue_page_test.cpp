@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/catalogue_page.h"
 #include "app/preview_window.h"
+#include "app/settings.h"
 #include "skin/core/text_conversion.h"
 #include "tests/app/app_fixture.h"
 
@@ -103,11 +105,16 @@ struct PreviewCase {
   const wchar_t* title;
 };
 
-HWND PressPreviewLinkOfCard(HWND page, int card) {
+// The link of a card (1 to 8) at its place in the card.
+HWND LinkOfCard(HWND page, int card, int left, int top) {
   HWND tabs = FindChild(page, "SysTabControl32", 0, 0);
   HWND box = FindChild(tabs, "KillIconCatalogueShapeBox", 16 + 152 * ((card - 1) % 4),
                        16 + 168 * ((card - 1) / 4));
-  HWND link = FindChild(box, "KillIconCatalogueHyperlink", 2, 104);
+  return FindChild(box, "KillIconCatalogueHyperlink", left, top);
+}
+
+HWND PressPreviewLinkOfCard(HWND page, int card) {
+  HWND link = LinkOfCard(page, card, 2, 104);
   SendMessageA(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
   return link;
 }
@@ -158,6 +165,56 @@ TEST_F(CataloguePage, OpensAPreviewWindowSizedAndAimedForEachCard) {
   HWND again = NewestPreviewWindow(main(), extraWindows_);
   EXPECT_NE(again, nullptr);
   extraWindows_.push_back(again);
+}
+
+// Every card's links, pressed as the forms press them: the title and
+// "下载安装" links give the card's own installer, "预览图片" its own article.
+using CatalogueLinks = test::MainWindowWithoutBrowserControlTest;
+
+struct CardAddresses {
+  int card;
+  const char* installer;
+  const char* article;
+};
+
+TEST_F(CatalogueLinks, OpenEachCardsOwnInstallerAndArticle) {
+  ASSERT_TRUE(shell_.installed());
+  const CardAddresses cards[] = {
+      {1, "/pifu/tubiao/linghuzhe.exe", "/201209/1080748.shtml"},
+      {2, "/pifu/tubiao/vip.exe", "/201309/1150797.shtml"},
+      {3, "/pifu/tubiao/daofeng3.exe", "/201309/1151261.shtml"},
+      {4, "/pifu/tubiao/lanlong.exe", "/201308/1150759.shtml"},
+      {5, "/pifu/tubiao/baotou.exe", "/201308/1150734.shtml"},
+      {6, "/pifu/tubiao/kl.exe", "/201307/1140603.shtml"},
+      {7, "/pifu/tubiao/mianbao.exe", "/201307/1140915.shtml"},
+      {8, "/pifu/tubiao/huohuan.exe", "/201307/1146014.shtml"},
+  };
+  struct Link {
+    const char* what;
+    int left, top;
+    bool installer;  // else the article
+  };
+  const Link links[] = {
+      {"title", 2, 128, true}, {"下载安装", 65, 104, true}, {"预览图片", 2, 104, false}};
+  const std::string base = settings::kCatalogueBaseAddress;
+  test::PumpMessages();
+  EXPECT_TRUE(shell_.TakeAddresses().empty()) << "nothing is opened before a press";
+  for (const CardAddresses& c : cards) {
+    for (const Link& l : links) {
+      HWND link = LinkOfCard(page(), c.card, l.left, l.top);
+      ASSERT_NE(link, nullptr) << "card " << c.card << ", " << l.what;
+      SendMessageA(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+      test::PumpMessages();
+      if (!l.installer) {
+        HWND preview = NewestPreviewWindow(main(), extraWindows_);
+        EXPECT_NE(preview, nullptr) << "card " << c.card;
+        if (preview) extraWindows_.push_back(preview);
+      }
+      EXPECT_EQ(shell_.TakeAddresses(),
+                std::vector<std::string>{base + (l.installer ? c.installer : c.article)})
+          << "card " << c.card << ", " << l.what << " link";
+    }
+  }
 }
 
 }  // namespace

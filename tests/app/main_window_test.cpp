@@ -64,6 +64,26 @@ TEST_F(MainWindow, ShowsTheNoticeOverTheSkyOnAWhiteFace) {
   EXPECT_EQ(test::ReadPixels(cache, 300, 200, 1, 1).at(0, 0), 0xFFFFFFu) << "white client panel";
 }
 
+TEST_F(MainWindow, TheHelpButtonOpensTheHelpPageInTheDefaultBrowserOncePerClick) {
+  test::ShellOpenRecorder shell;
+  ASSERT_TRUE(shell.installed());
+  // The drawn help button, left of minimise and close: x 524..550.
+  constexpr int kHelpX = 537, kButtonY = 10;
+  constexpr int kClicks = 2;
+  for (int click = 0; click < kClicks; ++click) {
+    SendMessageA(main(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kHelpX, kButtonY));
+    SendMessageA(main(), WM_LBUTTONUP, 0, MAKELPARAM(kHelpX, kButtonY));
+    test::PumpMessages();
+  }
+  ASSERT_EQ(shell.opens().size(), static_cast<size_t>(kClicks));
+  for (const test::ShellOpen& open : shell.opens()) {
+    EXPECT_EQ(open.verb, "open");
+    EXPECT_EQ(open.address, settings::kHelpPageAddress) << "not the catalogue's address";
+    EXPECT_EQ(open.show, SW_SHOWNORMAL);
+  }
+  EXPECT_TRUE(IsWindow(main()));
+}
+
 TEST_F(MainWindow, ClosingItEndsItsRecordAndReleasesItsCaches) {
   const HDC cache = ReadPropAs<HDC>(main(), prop::kCacheDC);
   const HWND window = main();

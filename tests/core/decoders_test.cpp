@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "assets/embedded_assets.h"
 #include "skin/core/decoders.h"
+#include "tests/support/test_bytes.h"
 #include "tests/support/test_windows.h"
 
 namespace {
@@ -50,8 +52,33 @@ TEST(IconFromIco, DecodesTheEmbeddedIconAtItsStoredSize) {
   DestroyIcon(large);
 }
 
+// An icon file whose entry at the returned index lies after the image it
+// names: the image (of the embedded 32x32 icon) right after the header, the
+// entry behind it. Cut inside that entry, the image is still whole.
+int IcoWithEntryAfterItsImage(std::vector<unsigned char>& ico) {
+  const std::vector<unsigned char> embedded = Bytes(assets::kDefaultItemIcon);
+  std::uint32_t imageSize = 0;
+  std::uint32_t imageOffset = 0;
+  std::memcpy(&imageSize, &embedded[6 + 8], sizeof imageSize);
+  std::memcpy(&imageOffset, &embedded[6 + 12], sizeof imageOffset);
+  constexpr std::uint32_t kHeaderSize = 6, kEntrySize = 16;
+  const int index = static_cast<int>((imageSize + kEntrySize - 1) / kEntrySize);
+  const size_t entry = kHeaderSize + kEntrySize * static_cast<size_t>(index);
+  ico.assign(entry + kEntrySize, 0);
+  std::memcpy(ico.data(), embedded.data(), kHeaderSize);
+  std::memcpy(&ico[kHeaderSize], &embedded[imageOffset], imageSize);
+  std::memcpy(&ico[entry], &embedded[kHeaderSize], kEntrySize);
+  PutUint32(ico, entry + 12, kHeaderSize);  // the image offset, the entry's last 4 bytes
+  return index;
+}
+
 TEST(IconFromIco, RejectsEntriesAndImagesOutsideTheData) {
   const std::vector<unsigned char> good = Bytes(assets::kDefaultItemIcon);
+  std::vector<unsigned char> entryLast;
+  const int lastIndex = IcoWithEntryAfterItsImage(entryLast);
+  HICON whole = IconFromIco(entryLast.data(), entryLast.size(), lastIndex);
+  EXPECT_NE(whole, nullptr) << "the file with its entry whole";
+  if (whole) DestroyIcon(whole);
   std::vector<unsigned char> offsetPastEnd = good;
   PutUint32(offsetPastEnd, 6 + 12, static_cast<std::uint32_t>(good.size()));
   std::vector<unsigned char> sizePastEnd = good;
@@ -73,6 +100,8 @@ TEST(IconFromIco, RejectsEntriesAndImagesOutsideTheData) {
       {"an image size past the data", sizePastEnd, good.size(), 0},
       {"an image size that wraps around", wrapsAround, good.size(), 0},
       {"the image cut short", good, good.size() - 1, 0},
+      // The entry's last byte, the top byte of the image offset, is gone.
+      {"the directory entry running past the data", entryLast, entryLast.size() - 1, lastIndex},
   };
   for (const Case& c : cases) {
     HICON icon = IconFromIco(c.bytes.data(), c.size, c.index);
@@ -109,6 +138,14 @@ TEST(BitmapFromBmp, RejectsDataShorterThanItsHeadersAnnounce) {
   PutUint32(hugeWidth, 18, 0x7FFFFFFF);
   std::vector<unsigned char> zeroHeight = good;
   PutUint32(zeroHeight, 22, 0);
+  // 3 pixels of 3 bytes a row, padded to 12: the data end 2 bytes before the
+  // last row's boundary, after its last pixel.
+  constexpr int kOddWidth = 3, kRows = 2, kStride = 12;
+  const std::vector<unsigned char> oddWidth =
+      test::MakeBmp(kOddWidth, kRows, 24, BI_RGB, 0, test::Bytes(kStride * kRows, 0x80));
+  HBITMAP whole = BitmapFromBmp(oddWidth.data(), oddWidth.size());
+  EXPECT_NE(whole, nullptr) << "the odd-width bitmap whole";
+  if (whole) DeleteObject(whole);
 
   struct Case {
     const char* what;
@@ -123,6 +160,7 @@ TEST(BitmapFromBmp, RejectsDataShorterThanItsHeadersAnnounce) {
       {"a colour table past the end", eightBitsNoTable, eightBitsNoTable.size()},
       {"rows far wider than the data", hugeWidth, hugeWidth.size()},
       {"no rows", zeroHeight, zeroHeight.size()},
+      {"an odd width cut inside the last row's padding", oddWidth, oddWidth.size() - 2},
   };
   for (const Case& c : cases) {
     HBITMAP bitmap = BitmapFromBmp(c.bytes.data(), c.size);
@@ -144,6 +182,30 @@ TEST(ImageFromBytes, DecodesTheFrameSpriteAndReportsItsSize) {
   EXPECT_NE(block, nullptr);
   GdipDisposeImage(image);
   GlobalFree(block);
+}
+
+// The frame sprite with a chunk put in before its IEND whose length field
+// points 256 MB beyond the end of the data: the decoder, walking the chunks
+// for their metadata after the pixels, seeks there and reads. (A length
+// near 2 GB would not do: Wine's own stream on a global block refuses that
+// seek, but takes this one and reads on past the block.)
+std::vector<unsigned char> PngWithChunkLengthPastTheEnd() {
+  std::vector<unsigned char> png = Bytes(assets::kFrameSprite);
+  constexpr size_t kIendChunkSize = 12;  // length, type, CRC: no data
+  constexpr unsigned char kChunk[] = {0x10, 0x00, 0x00, 0x00, 't', 'E', 'X', 't'};
+  png.insert(png.end() - kIendChunkSize, std::begin(kChunk), std::end(kChunk));
+  return png;
+}
+
+TEST(ImageFromBytes, NeverReadsPastTheBytesItWasGiven) {
+  test::EnsureSkin();
+  test::GuardedBytes guarded;
+  const std::vector<unsigned char> png = PngWithChunkLengthPastTheEnd();
+  HGLOBAL block = nullptr;
+  // Null or an image: either way, no fault.
+  GpImage* image = ImageFromBytes(guarded.Hold(png), png.size(), nullptr, nullptr, &block);
+  if (image) GdipDisposeImage(image);
+  if (block) GlobalFree(block);
 }
 
 TEST(ImageFromBytes, GivesNothingForBytesThatAreNoPicture) {

@@ -1,9 +1,15 @@
-// The forms toolkit: loading forms, their properties, the message loop and
-// the exit routine.
+// The forms toolkit: loading forms, their properties, the message loop,
+// the exit routine and the message box.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
 
 #include "forms/form.h"
 #include "forms/run_time.h"
+#include "forms/shell.h"
+#include "tests/support/test_windows.h"
 
 namespace {
 
@@ -90,6 +96,64 @@ TEST(FormProperties, TakeEffectAtOnce) {
   EXPECT_EQ(r.bottom - r.top, 417);
   EXPECT_EQ(r.left, 60) << "the position stays";
   DestroyWindow(form.Window());
+}
+
+BOOL CALLBACK TakeDialog(HWND window, LPARAM found) {
+  wchar_t name[16] = {};
+  GetClassNameW(window, name, 16);
+  if (lstrcmpW(name, L"#32770") != 0) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
+// What a watcher thread saw of the message box the GUI thread showed.
+struct SeenBox {
+  bool found = false;
+  std::wstring caption;
+  std::wstring text;
+  bool otherWindowEnabled = true;
+};
+
+TEST(ShowMessage, ShowsTheTextInATaskModalBoxCaptionedInformation) {
+  constexpr DWORD kWaitLimit = 15000;  // ms, for every wait of the watcher
+  constexpr int kMessageBoxTextId = 0xFFFF;
+  test::TestWindow other(40, 40, 200, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  const DWORD guiThread = GetCurrentThreadId();
+  std::atomic<bool> shown{false};
+  SeenBox seen;
+  std::thread watcher([&] {
+    const DWORD start = GetTickCount();
+    HWND box = nullptr;
+    while (!box && !shown && GetTickCount() - start < kWaitLimit) {
+      EnumThreadWindows(guiThread, TakeDialog, reinterpret_cast<LPARAM>(&box));
+      if (!box) Sleep(10);
+    }
+    if (!box) return;
+    seen.found = true;
+    wchar_t text[64] = {};
+    GetWindowTextW(box, text, 64);
+    seen.caption = text;
+    GetDlgItemTextW(box, kMessageBoxTextId, text, 64);
+    seen.text = text;
+    seen.otherWindowEnabled = IsWindowEnabled(other.get()) != 0;
+    while (IsWindow(box) && GetTickCount() - start < kWaitLimit) {
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+      Sleep(50);
+    }
+    // Should the box stay, a modal loop ends on WM_QUIT.
+    if (IsWindow(box)) PostThreadMessageW(guiThread, WM_QUIT, 0, 0);
+  });
+  forms::ShowMessage("菜单按钮被点击");
+  shown = true;
+  watcher.join();
+  MSG quit;
+  while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+
+  ASSERT_TRUE(seen.found) << "no box of class #32770 while ShowMessage ran";
+  EXPECT_EQ(seen.caption, L"\u4FE1\u606F\uFF1A") << "信息 and a full-width colon";
+  EXPECT_EQ(seen.text, L"菜单按钮被点击");
+  EXPECT_FALSE(seen.otherWindowEnabled) << "task-modal: the thread's other windows are disabled";
 }
 
 }  // namespace

@@ -30,11 +30,15 @@
 #include "skin/core/skin_objects.h"
 #include "skin/core/text_conversion.h"
 #include "skin/core/window_properties.h"
+#include "tests/support/test_bytes.h"
 #include "tests/support/test_windows.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
+using test::GuardedBytes;
+using test::MakeBmp;
+using test::PutLe;
 
 Bytes BytesOf(const EmbeddedFile& file) { return Bytes(file.data, file.data + file.size); }
 
@@ -73,47 +77,6 @@ class CrashReport {
 };
 
 // ---------------------------------------------------------------------------
-// Bytes that end right before an inaccessible page: a read past their end
-// faults at once instead of going unnoticed.
-
-class GuardedBytes {
- public:
-  GuardedBytes() = default;
-  ~GuardedBytes() { Free(); }
-  GuardedBytes(const GuardedBytes&) = delete;
-  GuardedBytes& operator=(const GuardedBytes&) = delete;
-
-  // A copy of the bytes whose last byte is the last one before the guard.
-  const unsigned char* Hold(const Bytes& bytes) {
-    if (bytes.size() > usable_) Reserve(bytes.size());
-    unsigned char* start = base_ + usable_ - bytes.size();
-    if (!bytes.empty()) std::memcpy(start, bytes.data(), bytes.size());
-    return start;
-  }
-
- private:
-  void Reserve(std::size_t size) {
-    Free();
-    SYSTEM_INFO system;
-    GetSystemInfo(&system);
-    const std::size_t page = system.dwPageSize;
-    usable_ = (size + page - 1) / page * page;
-    base_ = static_cast<unsigned char*>(
-        VirtualAlloc(nullptr, usable_ + page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-    DWORD old = 0;
-    VirtualProtect(base_ + usable_, page, PAGE_NOACCESS, &old);
-  }
-  void Free() {
-    if (base_) VirtualFree(base_, 0, MEM_RELEASE);
-    base_ = nullptr;
-    usable_ = 0;
-  }
-
-  unsigned char* base_ = nullptr;
-  std::size_t usable_ = 0;
-};
-
-// ---------------------------------------------------------------------------
 // Seeds: the pictures the inputs are made from.
 
 struct Seed {
@@ -121,12 +84,6 @@ struct Seed {
   Bytes bytes;
   std::size_t whole;  // a cut shorter than this loses part of the picture
 };
-
-void PutLe(Bytes& bytes, std::size_t at, std::uint32_t value, int width) {
-  for (int i = 0; i < width && at + i < bytes.size(); ++i) {
-    bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
-  }
-}
 
 void PutBe(Bytes& bytes, std::size_t at, std::uint32_t value, int width) {
   for (int i = 0; i < width && at + i < bytes.size(); ++i) {
@@ -224,30 +181,6 @@ Bytes TwoImageIco() {
 Bytes PngIco(const Bytes& png) {
   const unsigned char entry[8] = {55, 40, 0, 0, 1, 0, 32, 0};
   return MakeIco({{entry, png}});
-}
-
-// A BMP laid out as BitmapFromBmp reads it: the pixels right after the
-// information header from 24 bits per pixel on, after one colour entry
-// below that.
-Bytes MakeBmp(std::int32_t width, std::int32_t height, std::uint16_t bits,
-              std::uint32_t compression, std::uint32_t coloursUsed, const Bytes& pixels) {
-  const std::size_t pixelOffset = bits >= 24 ? 54 : 58;
-  Bytes bmp(pixelOffset);
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  PutLe(bmp, 2, static_cast<std::uint32_t>(pixelOffset + pixels.size()), 4);
-  PutLe(bmp, 10, static_cast<std::uint32_t>(pixelOffset), 4);
-  PutLe(bmp, 14, 40, 4);
-  PutLe(bmp, 18, static_cast<std::uint32_t>(width), 4);
-  PutLe(bmp, 22, static_cast<std::uint32_t>(height), 4);
-  PutLe(bmp, 26, 1, 2);
-  PutLe(bmp, 28, bits, 2);
-  PutLe(bmp, 30, compression, 4);
-  PutLe(bmp, 34, compression == BI_RLE8 ? static_cast<std::uint32_t>(pixels.size()) : 0, 4);
-  PutLe(bmp, 46, coloursUsed, 4);
-  if (pixelOffset == 58) PutLe(bmp, 54, 0x00C08040, 4);  // the one colour
-  bmp.insert(bmp.end(), pixels.begin(), pixels.end());
-  return bmp;
 }
 
 Bytes Pattern(std::size_t size, std::uint32_t seed) {
