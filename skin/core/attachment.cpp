@@ -68,8 +68,11 @@ bool AttachWindow(HWND window, std::optional<std::int32_t> bannerHeight,
 
   const LONG style = GetWindowLongA(window, GWL_STYLE);
   const bool wantsMinimize = minimizeBox.value_or((style & WS_MINIMIZEBOX) != 0);
-  const bool wantsMaximize =
-      maximizeBox.value_or((style & WS_MINIMIZEBOX) != 0 && SystemMenuOffersMaximize(window));
+  // Asked only when not given: GetSystemMenu gives the window a private copy
+  // of its menu. (value_or would evaluate its argument either way.)
+  const bool wantsMaximize = maximizeBox.has_value()
+                                 ? *maximizeBox
+                                 : (style & WS_MINIMIZEBOX) != 0 && SystemMenuOffersMaximize(window);
 
   if (!IsRegistered(window)) {
     SetStyleBits(window, WS_CAPTION, WS_SYSMENU);
