@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "assets/ico_directory.h"
-#include "skin/core/scoped_gdi.h"
+#include "win32/icon_resource.h"
+#include "win32/scoped_gdi.h"
+
+namespace skin {
 
 namespace {
-
-constexpr DWORD kIconFormatVersion = 0x30000;
 
 constexpr std::size_t kBmpFileHeaderSize = 14;
 constexpr std::size_t kBmpInfoHeaderSize = 40;
@@ -148,13 +148,11 @@ class BlockStream final : public IStream {
 }  // namespace
 
 HICON IconFromIco(const void* data, std::size_t size, int index, int* width, int* height) {
-  IcoImage image;
-  if (!FindIcoImage(static_cast<const unsigned char*>(data), size, index, &image)) return nullptr;
+  win32::IcoImage image;
+  if (!win32::FindIcoImage(static_cast<const unsigned char*>(data), size, index, &image)) return nullptr;
   if (width) *width = image.width;
   if (height) *height = image.height;
-  // The image's own size is kept: no desired size, no LR_DEFAULTSIZE.
-  return CreateIconFromResourceEx(const_cast<PBYTE>(image.bytes), image.size, TRUE,
-                                  kIconFormatVersion, 0, 0, LR_DEFAULTCOLOR);
+  return win32::IconFromIcoImage(image);  // at the size stored in the image
 }
 
 HBITMAP BitmapFromBmp(const void* data, std::size_t size) {
@@ -176,7 +174,7 @@ HBITMAP BitmapFromBmp(const void* data, std::size_t size) {
   if (pixelBytes == 0 || pixelOffset + pixelBytes > size) return nullptr;
 
   const auto* info = reinterpret_cast<const BITMAPINFO*>(bytes + kBmpFileHeaderSize);
-  ScopedWindowDC screen(nullptr);
+  win32::ScopedWindowDC screen(nullptr);
   return CreateDIBitmap(screen.get(), &info->bmiHeader, CBM_INIT, bytes + pixelOffset, info,
                         DIB_RGB_COLORS);
 }
@@ -195,14 +193,16 @@ GpImage* ImageFromBytes(const void* data, std::size_t size, UINT* width, UINT* h
   IStream* stream = new BlockStream(static_cast<const unsigned char*>(block),
                                     static_cast<ULONG>(size));
   GpImage* image = nullptr;
-  const GpStatus status = GdipLoadImageFromStream(stream, &image);
+  const GpStatus status = gdip::GdipLoadImageFromStream(stream, &image);
   stream->Release();  // GDI+ holds its own reference
   if (status != Gdiplus::Ok || !image) {
     GlobalFree(block);
     return nullptr;
   }
-  if (width) GdipGetImageWidth(image, width);
-  if (height) GdipGetImageHeight(image, height);
+  if (width) gdip::GdipGetImageWidth(image, width);
+  if (height) gdip::GdipGetImageHeight(image, height);
   if (memoryBlock) *memoryBlock = block;
   return image;
 }
+
+}  // namespace skin

@@ -7,6 +7,8 @@
 #include "skin/items/item_redrawing.h"
 #include "skin/items/tabs.h"
 
+namespace skin {
+
 namespace {
 
 constexpr int kNoItem = -1;
@@ -202,3 +204,5 @@ void InvokeRoutine(EventRoutine routine) {
   // A direct call: a trampoline in data memory would not run under DEP.
   if (routine) routine();
 }
+
+}  // namespace skin

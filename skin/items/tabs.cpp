@@ -12,6 +12,8 @@
 #include "skin/items/item_redrawing.h"
 #include "skin/items/tab_geometry.h"
 
+namespace skin {
+
 namespace {
 
 constexpr std::size_t kIconHandleBytes = 4;
@@ -191,3 +193,5 @@ void PlacePageWindow(HWND window) {
   MoveWindow(page, inset, banner + 1, width - 2 * inset, height - (banner + 1) - status - inset,
              TRUE);
 }
+
+}  // namespace skin

@@ -10,6 +10,8 @@
 
 #include "skin/core/window_registry.h"
 
+namespace skin {
+
 void SetStatusText(HWND window, const char* text);
 
 // Adds a tab (60 x 52 at the next place of the row, y 27) with the caption,
@@ -35,3 +37,5 @@ void SwitchPage(HWND window, std::int32_t position);
 
 // Fits the page shown into the client panel between banner and status bar.
 void PlacePageWindow(HWND window);
+
+}  // namespace skin

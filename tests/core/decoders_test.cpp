@@ -9,6 +9,8 @@
 #include "skin/core/decoders.h"
 #include "tests/support/test_windows.h"
 
+using namespace skin;
+
 namespace {
 
 std::vector<unsigned char> Bytes(const EmbeddedFile& file) {
@@ -142,7 +144,7 @@ TEST(ImageFromBytes, DecodesTheFrameSpriteAndReportsItsSize) {
   EXPECT_EQ(width, 205u);
   EXPECT_EQ(height, 260u);
   EXPECT_NE(block, nullptr);
-  GdipDisposeImage(image);
+  gdip::GdipDisposeImage(image);
   GlobalFree(block);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+
 namespace {
 
 const IMAGE_NT_HEADERS* Headers(HMODULE module) {

@@ -7,6 +7,7 @@
 
 #include "forms/picture_scaling.h"
 
+
 namespace {
 
 using forms::ShrinkOverBlack;

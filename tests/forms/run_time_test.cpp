@@ -5,6 +5,7 @@
 #include "forms/form.h"
 #include "forms/run_time.h"
 
+
 namespace {
 
 int g_exitCalls = 0;

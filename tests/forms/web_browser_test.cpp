@@ -33,6 +33,8 @@
 #include "tests/support/loopback_socket.h"
 #include "tests/support/test_windows.h"
 
+using namespace skin;
+
 namespace {
 
 constexpr DWORD kWaitLimit = 15000;  // ms; generous for a cold Wine

@@ -5,6 +5,8 @@
 #include "skin/frame/rendering.h"
 #include "tests/support/test_windows.h"
 
+using namespace skin;
+
 namespace {
 
 void Blacken(HWND window) {

@@ -10,7 +10,7 @@
 #include "assets/embedded_assets.h"
 #include "skin/core/drawing_resources.h"
 #include "skin/core/skin_manager.h"
-#include "skin/core/skin_objects.h"
+#include "skin/engine/skin_objects.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "skin/frame/rendering.h"
@@ -19,6 +19,8 @@
 #include "tests/frame/frame_test_support.h"
 #include "tests/support/attached_window.h"
 #include "tests/support/test_windows.h"
+
+using namespace skin;
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include "skin/core/skin_manager.h"
 #include "tests/support/test_windows.h"
 
+using namespace skin;
+
 namespace test {
 namespace {
 

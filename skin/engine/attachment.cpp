@@ -1,14 +1,15 @@
 // Attaching and detaching windows.
-#include "skin/core/attachment.h"
+#include "skin/engine/attachment.h"
 
 #include <algorithm>
 
 #include "skin/controls/control_discovery.h"
-#include "skin/core/skin_objects.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
-#include "skin/frame/frame_proc.h"
+#include "skin/engine/frame_proc.h"
 #include "skin/frame/rendering.h"
+
+namespace skin {
 
 bool g_skinChildControls = false;
 
@@ -155,3 +156,5 @@ LRESULT DetachWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   ReleaseRenderCaches(window);
   return CallPreviousProc(window, message, wParam, lParam);
 }
+
+}  // namespace skin
