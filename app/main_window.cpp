@@ -20,8 +20,8 @@ void OnMainWindowCreated(forms::Form& form) {
   // Banner, status bar and minimum size keep their defaults; the frame is
   // not sizable.
   skin::Skin().AttachWindow(window, std::nullopt, std::nullopt, /*minimizeBox=*/true,
-                      /*maximizeBox=*/false, /*helpButton=*/true, /*mainMenuButton=*/false,
-                      /*sizable=*/false, std::nullopt, std::nullopt);
+                            /*maximizeBox=*/false, /*helpButton=*/true, /*mainMenuButton=*/false,
+                            /*sizable=*/false, std::nullopt, std::nullopt);
   skin::Skin().SkinChildControls();
   skin::Skin().SetMainMenuClickHandler(window, OnMainMenuClicked);
   skin::Skin().SetHelpClickHandler(window, OnHelpClicked);
@@ -30,10 +30,10 @@ void OnMainWindowCreated(forms::Form& form) {
   forms::Form& page = forms::LoadForm(CataloguePageForm());
   const std::string caption = win32::Utf8ToAnsi(kCatalogueTabCaption);
   skin::Skin().AddTab(window, caption.c_str(), assets::kCatalogueTabIcon.data,
-                assets::kCatalogueTabIcon.size, page.Window(), std::nullopt);
+                      assets::kCatalogueTabIcon.size, page.Window(), std::nullopt);
   skin::Skin().SelectTab(window, caption.c_str());
   skin::Skin().SetBackgroundImageFromBytes(assets::kBackgroundPicture.data,
-                                     assets::kBackgroundPicture.size);
+                                           assets::kBackgroundPicture.size);
 }
 
 }  // namespace

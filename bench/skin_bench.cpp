@@ -11,14 +11,14 @@
 
 #include "assets/embedded_assets.h"
 #include "skin/core/drawing_resources.h"
-#include "win32/scoped_gdi.h"
 #include "skin/core/skin_manager.h"
-#include "skin/engine/skin_objects.h"
-#include "win32/text_conversion.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
+#include "skin/engine/skin_objects.h"
 #include "skin/frame/rendering.h"
 #include "skin/items/item_redrawing.h"
+#include "win32/scoped_gdi.h"
+#include "win32/text_conversion.h"
 
 using namespace skin;
 
@@ -67,7 +67,8 @@ HWND MakeAttachedWindow(int width, int height) {
                                 nullptr);
   Skin().AttachWindow(window, std::nullopt, std::nullopt, true, false, true, false, false,
                       std::nullopt, std::nullopt);
-  Skin().SetStatusText(window, win32::Utf8ToAnsi("欢迎加入穿越火线杀敌图标交流群 QQ群：123456789").c_str());
+  Skin().SetStatusText(window,
+                       win32::Utf8ToAnsi("欢迎加入穿越火线杀敌图标交流群 QQ群：123456789").c_str());
   Skin().AddTab(window, win32::Utf8ToAnsi("击杀图标").c_str(), assets::kCatalogueTabIcon.data,
                 assets::kCatalogueTabIcon.size, std::nullopt, std::nullopt);
   SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
@@ -157,7 +158,8 @@ void RenderAgainstFill(int width, int height) {
   HDC cache = ReadPropAs<HDC>(window, prop::kCacheDC);
   const double fill = Measure(50, [&] {
     win32::ScopedGraphics graphics(cache);
-    gdip::GdipFillRectangle(graphics.get(), Resources().FaceFillBrush.get(), 0, 0, float(width), float(height));
+    gdip::GdipFillRectangle(graphics.get(), Resources().FaceFillBrush.get(), 0, 0, float(width),
+                            float(height));
   });
   const std::string name = "P3 RenderFrame force (" + std::to_string(width) + "x" +
                            std::to_string(height) + ")";

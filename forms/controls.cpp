@@ -80,8 +80,8 @@ SIZE FitIn(UINT imageWidth, UINT imageHeight, int boxWidth, int boxHeight) {
 HBITMAP ShrunkBitmap(Gdiplus::GpBitmap* image, UINT imageWidth, UINT imageHeight, SIZE size) {
   Gdiplus::BitmapData locked = {};
   const Gdiplus::Rect whole(0, 0, INT(imageWidth), INT(imageHeight));
-  if (gdip::GdipBitmapLockBits(image, &whole, Gdiplus::ImageLockModeRead,
-                                              PixelFormat32bppARGB, &locked) != Gdiplus::Ok) {
+  if (gdip::GdipBitmapLockBits(image, &whole, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB,
+                               &locked) != Gdiplus::Ok) {
     return nullptr;
   }
   const std::vector<std::uint32_t> pixels =
@@ -93,7 +93,8 @@ HBITMAP ShrunkBitmap(Gdiplus::GpBitmap* image, UINT imageWidth, UINT imageHeight
   const BITMAPINFO info = win32::TopDownInfo(size.cx, size.cy);
   const win32::ScopedWindowDC screen(nullptr);
   HBITMAP bitmap = CreateCompatibleBitmap(screen.get(), size.cx, size.cy);
-  if (bitmap) SetDIBits(screen.get(), bitmap, 0, UINT(size.cy), pixels.data(), &info, DIB_RGB_COLORS);
+  if (bitmap)
+    SetDIBits(screen.get(), bitmap, 0, UINT(size.cy), pixels.data(), &info, DIB_RGB_COLORS);
   return bitmap;
 }
 

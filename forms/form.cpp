@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "win32/icon_resource.h"
 #include "forms/run_time.h"
+#include "win32/icon_resource.h"
 #include "win32/window_class.h"
 
 namespace forms {
@@ -26,7 +26,8 @@ const Form* g_startForm = nullptr;
 void RegisterFormClass() {
   static bool registered = false;
   if (!registered) {
-    registered = win32::RegisterWindowClass(kFormClassName, FormProc, IDC_ARROW, COLOR_BTNFACE, CS_DBLCLKS);
+    registered =
+        win32::RegisterWindowClass(kFormClassName, FormProc, IDC_ARROW, COLOR_BTNFACE, CS_DBLCLKS);
   }
 }
 

@@ -97,7 +97,8 @@ class BrowserEvents final : public win32::ComObject<IDispatch> {
 
  private:
   void* Find(REFIID iid) override {
-    if (iid == IID_IDispatch || iid == DIID_DWebBrowserEvents2) return static_cast<IDispatch*>(this);
+    if (iid == IID_IDispatch || iid == DIID_DWebBrowserEvents2)
+      return static_cast<IDispatch*>(this);
     return nullptr;
   }
 
@@ -205,7 +206,8 @@ class BrowserSite final
  private:
   void* Find(REFIID iid) override {
     if (iid == IID_IOleClientSite) return static_cast<IOleClientSite*>(this);
-    if (iid == IID_IOleWindow || iid == IID_IOleInPlaceSite) return static_cast<IOleInPlaceSite*>(this);
+    if (iid == IID_IOleWindow || iid == IID_IOleInPlaceSite)
+      return static_cast<IOleInPlaceSite*>(this);
     if (iid == IID_IOleInPlaceUIWindow || iid == IID_IOleInPlaceFrame) {
       return static_cast<IOleInPlaceFrame*>(this);
     }

@@ -65,8 +65,7 @@ struct MemoryDCTraits {
 class ScopedMemoryDC : public UniqueHandle<MemoryDCTraits> {
  public:
   ScopedMemoryDC() = default;
-  explicit ScopedMemoryDC(HDC compatibleWith)
-      : UniqueHandle(CreateCompatibleDC(compatibleWith)) {}
+  explicit ScopedMemoryDC(HDC compatibleWith) : UniqueHandle(CreateCompatibleDC(compatibleWith)) {}
 };
 
 struct IconTraits {

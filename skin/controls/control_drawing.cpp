@@ -5,9 +5,10 @@
 
 #include "skin/controls/control_discovery.h"
 #include "skin/core/drawing_resources.h"
-#include "win32/scoped_gdi.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
+#include "win32/failure_trace.h"
+#include "win32/scoped_gdi.h"
 
 namespace skin {
 
@@ -114,7 +115,8 @@ void DrawSkinnedButton(HWND button, HDC dc) {
 
   // Composed off-screen so the button reaches the screen in one copy.
   win32::ScopedMemoryDC memory(r.SpriteDC);
-  win32::ScopedBitmap bitmap(CreateCompatibleBitmap(r.SpriteDC, width, height));
+  win32::ScopedBitmap bitmap(win32::Traced(CreateCompatibleBitmap(r.SpriteDC, width, height),
+                                           "CreateCompatibleBitmap (button)"));
   win32::ScopedSelection bitmapSelection(memory.get(), bitmap.get());
 
   const std::string text = GetWindowTextCopy(button);

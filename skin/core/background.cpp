@@ -3,9 +3,9 @@
 
 #include "skin/core/color_and_font.h"
 #include "skin/core/drawing_resources.h"
-#include "win32/scoped_gdi.h"
 #include "skin/core/skin_image.h"
 #include "skin/core/skin_manager.h"
+#include "win32/scoped_gdi.h"
 
 namespace skin {
 

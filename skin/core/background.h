@@ -15,7 +15,7 @@ struct BackgroundState {
   win32::ScopedSolidFill BackgroundBrush;  // fills the whole background of every window
   std::int32_t BackgroundWidth = 0;        // size of the picture as of the last refresh
   std::int32_t BackgroundHeight = 0;
-  COLORREF BackgroundColor = 0;            // sampled from the picture at the last refresh
+  COLORREF BackgroundColor = 0;  // sampled from the picture at the last refresh
 };
 extern BackgroundState g_background;
 

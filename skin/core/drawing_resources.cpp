@@ -42,8 +42,8 @@ HDC MakeFrameSpriteDC(GpImage* sprite) {
   gdip::GdipGetImageHeight(sprite, &height);
   void* bits = nullptr;
   // Top-down, as GDI+ hands rows.
-  HBITMAP section = win32::CreateTopDownSection(nullptr, static_cast<int>(width), static_cast<int>(height),
-                                         &bits);
+  HBITMAP section = win32::CreateTopDownSection(nullptr, static_cast<int>(width),
+                                                static_cast<int>(height), &bits);
   if (!section) return nullptr;
   Gdiplus::BitmapData data = {};
   data.Width = width;
@@ -54,8 +54,8 @@ HDC MakeFrameSpriteDC(GpImage* sprite) {
   const Gdiplus::GpRect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
   // The rows are written straight into the DIB's memory.
   gdip::GdipBitmapLockBits(static_cast<Gdiplus::GpBitmap*>(sprite), &all,
-                     Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
-                     PixelFormat32bppPARGB, &data);
+                           Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
+                           PixelFormat32bppPARGB, &data);
   gdip::GdipBitmapUnlockBits(static_cast<Gdiplus::GpBitmap*>(sprite), &data);
   HDC dc = CreateCompatibleDC(nullptr);
   SelectObject(dc, section);
@@ -88,7 +88,7 @@ void InitDrawingResources() {
   r.GlowBrush = MakeSolidFill(ColorToArgb(RGB(0, 0, 0), kGlowAlpha));
   r.TextBrush = MakeSolidFill(ColorToArgb(RGB(255, 255, 255), 255));
   gdip::GdipCreatePen1(ColorToArgb(RGB(0, 0, 0), kOutlineAlpha), 1.0f, Gdiplus::UnitWorld,
-                 &r.OutlinePen);
+                       &r.OutlinePen);
 
   const std::string face = win32::Utf8ToAnsi("宋体");
   r.CaptionFont = MakeFont(face.c_str(), kUiFontSize, kFontStyleBold, kUnitPixel);

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "win32/gdiplus_flat.h"
 #include "skin/core/window_registry.h"
+#include "win32/gdiplus_flat.h"
 
 namespace skin {
 
@@ -63,6 +63,5 @@ extern SkinManager* g_skinManager;
 
 // The operations of the one skin object: Skin().SetFaceColor(0xFFFFFF).
 inline const SkinOperations& Skin() { return *g_skinManager->operations; }
-
 
 }  // namespace skin

@@ -33,6 +33,12 @@ enum CaptionButtonId : std::int32_t {
   kHelpButton = 7,
 };
 
+// Positions every attached window's items keep: close is always the first
+// item; with a maximise box, maximise and restore are the next two.
+inline constexpr std::int32_t kCloseItem = 1;
+inline constexpr std::int32_t kMaximizeItem = 2;
+inline constexpr std::int32_t kRestoreItem = 3;
+
 // One element of the banner or the status bar.
 struct SkinItem {
   std::int32_t nLeft = 0;

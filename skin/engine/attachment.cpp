@@ -135,8 +135,8 @@ void UpdateMaximizeButtons(HWND window, std::optional<bool> maximized) {
   WindowRecord* record = FindRecord(window);
   if (ReadProp(window, prop::kHasMaximizeBox) != 1 || !record) return;
   const bool zoomed = maximized.value_or(IsZoomed(window) != 0);
-  record->Item(2).bVisible = zoomed ? 0 : 1;  // maximise
-  record->Item(3).bVisible = zoomed ? 1 : 0;  // restore
+  record->Item(kMaximizeItem).bVisible = zoomed ? 0 : 1;
+  record->Item(kRestoreItem).bVisible = zoomed ? 1 : 0;
   WriteProp(window, prop::kMaximized, zoomed ? 1 : 0);
 }
 

@@ -6,10 +6,10 @@
 #include <windowsx.h>
 
 #include "skin/controls/control_drawing.h"
-#include "skin/engine/attachment.h"
 #include "skin/core/drawing_resources.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
+#include "skin/engine/attachment.h"
 #include "skin/frame/hit_testing.h"
 #include "skin/frame/painting.h"
 #include "skin/frame/rendering.h"

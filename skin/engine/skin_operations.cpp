@@ -1,8 +1,8 @@
 // The operation table of the skin object.
 #include "skin/engine/skin_operations.h"
 
-#include "skin/engine/attachment.h"
 #include "skin/core/background.h"
+#include "skin/engine/attachment.h"
 #include "skin/frame/rendering.h"
 #include "skin/items/tabs.h"
 

@@ -3,11 +3,12 @@
 
 #include <string>
 
-#include "win32/dib_section.h"
 #include "skin/core/drawing_resources.h"
+#include "skin/frame/sprite_cells.h"
+#include "win32/dib_section.h"
+#include "win32/failure_trace.h"
 #include "win32/scoped_gdi.h"
 #include "win32/text_conversion.h"
-#include "skin/frame/sprite_cells.h"
 
 namespace skin {
 
@@ -101,12 +102,13 @@ class GlowLayer {
  public:
   GlowLayer(HDC target, int width, int height) : width_(width), height_(height) {
     void* bits = nullptr;
-    bitmap_ = win32::CreateTopDownSection(target, width, height, &bits);
+    bitmap_ = win32::Traced(win32::CreateTopDownSection(target, width, height, &bits),
+                            "CreateDIBSection (text layer)");
     if (!bitmap_) return;
     // Premultiplied pixels over the section's own memory: what GDI+ draws
     // is what AlphaBlend reads.
     gdip::GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppPARGB,
-                              static_cast<BYTE*>(bits), &image_);
+                                    static_cast<BYTE*>(bits), &image_);
     if (image_) gdip::GdipGetImageGraphicsContext(image_, &graphics_);
   }
   ~GlowLayer() {
@@ -164,7 +166,7 @@ void DrawHaloText(HDC dc, GpGraphics* graphics, const char* text, GpFont* font, 
     const Gdiplus::RectF unbounded{0, 0, 0, 0};
     Gdiplus::RectF bounds{};
     gdip::GdipMeasureString(graphics, wide.c_str(), -1, font, &unbounded, format, &bounds, nullptr,
-                      nullptr);
+                            nullptr);
     margin = kUnboxedMargin;
     layerWidth = int(bounds.X + bounds.Width) + 1 + 2 * margin;
     layerHeight = int(bounds.Y + bounds.Height) + 1 + 2 * margin;
@@ -175,7 +177,8 @@ void DrawHaloText(HDC dc, GpGraphics* graphics, const char* text, GpFont* font, 
     gdip::GdipGetTextRenderingHint(graphics, &hint);
     gdip::GdipSetTextRenderingHint(layer.graphics(), hint);
     const Gdiplus::RectF box{float(margin), float(margin), float(width), float(height)};
-    gdip::GdipDrawString(layer.graphics(), wide.c_str(), -1, font, &box, format, Resources().GlowBrush);
+    gdip::GdipDrawString(layer.graphics(), wide.c_str(), -1, font, &box, format,
+                         Resources().GlowBrush);
     gdip::GdipFlush(graphics, Gdiplus::FlushIntentionSync);  // what lies beneath is on the DC
     layer.BlendOnto(dc, x - margin, y - margin, kHaloOffsets);
     // The white copy goes through the layer as well. An opaque string drawn
@@ -185,7 +188,8 @@ void DrawHaloText(HDC dc, GpGraphics* graphics, const char* text, GpFont* font, 
     // The layer's rasteriser draws the outlines, as GDI+ does on Windows.
     static constexpr int kInPlace[1][2] = {{0, 0}};
     layer.Clear();
-    gdip::GdipDrawString(layer.graphics(), wide.c_str(), -1, font, &box, format, Resources().TextBrush);
+    gdip::GdipDrawString(layer.graphics(), wide.c_str(), -1, font, &box, format,
+                         Resources().TextBrush);
     layer.BlendOnto(dc, x - margin, y - margin, kInPlace);
     return;
   }
@@ -208,7 +212,7 @@ void DrawSpritePart(HDC dc, int dx, int dy, int dw, int dh, int sx, int sy, int 
 void DrawImagePart(GpGraphics* graphics, GpImage* image, float dx, float dy, float dw, float dh,
                    float sx, float sy, float sw, float sh) {
   gdip::GdipDrawImageRectRect(graphics, image, dx, dy, dw, dh, sx, sy, sw, sh, Gdiplus::UnitPixel,
-                        nullptr, nullptr, nullptr);
+                              nullptr, nullptr, nullptr);
 }
 
 }  // namespace skin

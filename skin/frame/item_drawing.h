@@ -2,8 +2,8 @@
 // primitives of the frame: a part of an image, and white text with a halo.
 #pragma once
 
-#include "win32/gdiplus_flat.h"
 #include "skin/core/window_registry.h"
+#include "win32/gdiplus_flat.h"
 
 namespace skin {
 

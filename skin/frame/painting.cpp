@@ -1,10 +1,10 @@
 // Painting attached windows from their render caches.
 #include "skin/frame/painting.h"
 
-#include "win32/scoped_gdi.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "skin/frame/frame_geometry.h"
+#include "win32/scoped_gdi.h"
 
 namespace skin {
 

@@ -6,7 +6,8 @@
 namespace skin {
 
 void RenderCache::Resize(HDC screen, int width, int height) {
-  if (!dc_) dc_.reset(win32::Traced(CreateCompatibleDC(screen), "CreateCompatibleDC (render cache)"));
+  if (!dc_)
+    dc_.reset(win32::Traced(CreateCompatibleDC(screen), "CreateCompatibleDC (render cache)"));
   // The old bitmap leaves the DC before it is deleted.
   if (bitmap_) SelectObject(dc_.get(), displaced_);
   bitmap_.reset(win32::Traced(CreateCompatibleBitmap(screen, width, height),

@@ -6,10 +6,7 @@
 
 #include "skin/core/background.h"
 #include "skin/core/color_and_font.h"
-#include "win32/dib_section.h"
 #include "skin/core/drawing_resources.h"
-#include "win32/failure_trace.h"
-#include "win32/scoped_gdi.h"
 #include "skin/core/skin_image.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
@@ -17,6 +14,9 @@
 #include "skin/frame/item_drawing.h"
 #include "skin/frame/render_cache.h"
 #include "skin/frame/sprite_cells.h"
+#include "win32/dib_section.h"
+#include "win32/failure_trace.h"
+#include "win32/scoped_gdi.h"
 
 namespace skin {
 
@@ -49,8 +49,8 @@ std::unordered_map<HWND, FrameCaches>& Caches() {
   return caches;
 }
 
-void PublishCache(HWND window, const RenderCache& cache, const char* dcName,
-                  const char* bitmapName, const char* displacedName) {
+void PublishCache(HWND window, const RenderCache& cache, const char* dcName, const char* bitmapName,
+                  const char* displacedName) {
   WritePropAs(window, dcName, cache.dc());
   WritePropAs(window, bitmapName, cache.bitmap());
   WritePropAs(window, displacedName, cache.displaced());
@@ -84,8 +84,8 @@ void DrawFade(HDC dc, int x, int y, int width, int height, bool horizontal, int 
   const int length = horizontal ? width : height;
   if (width <= 0 || height <= 0) return;
   void* bits = nullptr;
-  win32::ScopedBitmap strip(win32::CreateTopDownSection(dc, horizontal ? length : 1, horizontal ? 1 : length,
-                                          &bits));
+  win32::ScopedBitmap strip(
+      win32::CreateTopDownSection(dc, horizontal ? length : 1, horizontal ? 1 : length, &bits));
   if (!strip.get()) return;
   const COLORREF colour = g_background.BackgroundColor;
   auto* pixels = static_cast<std::uint32_t*>(bits);
@@ -144,8 +144,9 @@ void DrawStatusBar(const Canvas& c, WindowRecord* record, bool sizable, bool max
 }
 
 void DrawClientPanel(const Canvas& c) {
-  gdip::GdipFillRectangle(c.graphics, Resources().FaceFillBrush.get(), float(kPanelInset), float(c.banner + 1),
-                    float(c.width - 6), float(c.height - c.banner - c.status - 4));
+  gdip::GdipFillRectangle(c.graphics, Resources().FaceFillBrush.get(), float(kPanelInset),
+                          float(c.banner + 1), float(c.width - 6),
+                          float(c.height - c.banner - c.status - 4));
   // The outline rectangle (2, B, W - 5, H - B - S - 3) in the outline pen's
   // colour, as four one-pixel fills: the same pixels as drawing it with the
   // 1 px pen, which GDI+ under Wine takes some milliseconds for.
@@ -221,9 +222,9 @@ void LayoutAndDrawItems(const Canvas& c, WindowRecord& record) {
 }
 
 void SetRoundRegion(HWND window, int width, int height) {
-  win32::ScopedRegion region(win32::Traced(
-      CreateRoundRectRgn(0, 0, width + 1, height + 1, kCornerEllipse, kCornerEllipse),
-      "CreateRoundRectRgn (window region)"));
+  win32::ScopedRegion region(
+      win32::Traced(CreateRoundRectRgn(0, 0, width + 1, height + 1, kCornerEllipse, kCornerEllipse),
+                    "CreateRoundRectRgn (window region)"));
   if (!region) return;
   // The window owns the region once it has taken it.
   if (SetWindowRgn(window, region.get(), TRUE)) {
@@ -262,7 +263,8 @@ void RenderFrame(HWND window, bool force) {
                       static_cast<int>(ReadProp(window, prop::kBannerHeight)),
                       static_cast<int>(ReadProp(window, prop::kStatusHeight))};
 
-    gdip::GdipFillRectangle(c.graphics, g_background.BackgroundBrush.get(), 0, 0, float(width), float(height));
+    gdip::GdipFillRectangle(c.graphics, g_background.BackgroundBrush.get(), 0, 0, float(width),
+                            float(height));
     if (GpImage* image = g_skinImage->operations->GetImage(g_skinImage)) DrawBannerPicture(c, image);
     DrawSpritePart(c.dc, 0, 0, width, kGlossHeight, sprite::kGlossX, sprite::kGlossY,
                    sprite::kGlossWidth, sprite::kGlossHeight);

@@ -1,11 +1,11 @@
 // Single-item redrawing from the render caches.
 #include "skin/items/item_redrawing.h"
 
-#include "win32/scoped_gdi.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "skin/frame/item_drawing.h"
 #include "skin/items/tab_geometry.h"
+#include "win32/scoped_gdi.h"
 
 namespace skin {
 
@@ -19,9 +19,12 @@ void CopyToWindow(HWND window, HDC front, int x, int y, int width, int height) {
 }  // namespace
 
 void RedrawItem(HWND window, std::int32_t position) {
-  WindowRecord* record = FindRecord(window);
-  if (!record || position < 1 || position > record->nItemCount) return;
-  const SkinItem& item = record->Item(position);
+  if (const WindowRecord* record = FindRecord(window)) RedrawItem(window, *record, position);
+}
+
+void RedrawItem(HWND window, const WindowRecord& record, std::int32_t position) {
+  if (position < 1 || position > record.nItemCount) return;
+  const SkinItem& item = record.Item(position);
   if (!item.bVisible) return;
   HDC front = ReadPropAs<HDC>(window, prop::kCacheDC);
   HDC back = ReadPropAs<HDC>(window, prop::kBackDC);

@@ -35,6 +35,11 @@ void SetMainMenuClickHandler(HWND window, EventRoutine routine);
 // Hides the other tabs' pages and shows the page of the tab at position.
 void SwitchPage(HWND window, std::int32_t position);
 
+// The tab at position becomes the selected one: drawn selected, its page
+// shown; every other tab that was selected is drawn plain. Selecting by
+// caption and by a click both come here.
+void SelectTabAt(HWND window, WindowRecord& record, std::int32_t position);
+
 // Fits the page shown into the client panel between banner and status bar.
 void PlacePageWindow(HWND window);
 

@@ -6,8 +6,8 @@
 
 #include "app/catalogue_page.h"
 #include "app/preview_window.h"
-#include "win32/text_conversion.h"
 #include "tests/app/app_fixture.h"
+#include "win32/text_conversion.h"
 
 using namespace skin;
 

@@ -6,10 +6,10 @@
 #include "skin/core/drawing_resources.h"
 #include "skin/core/skin_image.h"
 #include "skin/core/skin_manager.h"
-#include "skin/engine/skin_objects.h"
-#include "win32/text_conversion.h"
 #include "skin/core/window_registry.h"
+#include "skin/engine/skin_objects.h"
 #include "tests/app/app_fixture.h"
+#include "win32/text_conversion.h"
 
 using namespace skin;
 
@@ -57,7 +57,8 @@ TEST_F(MainWindow, ShowsTheCataloguePageInTheClientPanel) {
 TEST_F(MainWindow, ShowsTheNoticeOverTheSkyOnAWhiteFace) {
   const WindowRecord* record = FindRecord(main());
   ASSERT_NE(record->nStatusItem, 0);
-  EXPECT_EQ(*record->Item(record->nStatusItem).szText, win32::Utf8ToAnsi(settings::kCommunityNotice));
+  EXPECT_EQ(*record->Item(record->nStatusItem).szText,
+            win32::Utf8ToAnsi(settings::kCommunityNotice));
   EXPECT_EQ(Skin().GetFaceColor(), 0xFFFFFFu);
   EXPECT_NE(g_skinImage->operations->GetImage(g_skinImage), nullptr);
   EXPECT_EQ(g_background.BackgroundWidth, 600);

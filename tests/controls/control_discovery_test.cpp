@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "skin/core/drawing_resources.h"
-#include "win32/scoped_gdi.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "tests/support/test_windows.h"
+#include "win32/scoped_gdi.h"
 
 using namespace skin;
 

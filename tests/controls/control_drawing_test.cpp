@@ -12,9 +12,9 @@
 
 #include "skin/controls/control_discovery.h"
 #include "skin/core/drawing_resources.h"
-#include "win32/scoped_gdi.h"
 #include "skin/core/window_properties.h"
 #include "tests/support/test_windows.h"
+#include "win32/scoped_gdi.h"
 
 using namespace skin;
 
@@ -212,8 +212,8 @@ TEST_F(ControlDrawing, ALargerButtonKeepsTheCornersAndStretchesTheRest) {
 }
 
 TEST_F(ControlDrawing, TextIsCentredOnOneLineInTheButtonsFont) {
-  win32::ScopedGdiObject<HFONT> large(CreateFontA(-18, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
-                                           NONANTIALIASED_QUALITY, 0, "Tahoma"));
+  win32::ScopedGdiObject<HFONT> large(CreateFontA(-18, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET,
+                                                  0, 0, NONANTIALIASED_QUALITY, 0, "Tahoma"));
   HFONT fallback = static_cast<HFONT>(GetStockObject(OEM_FIXED_FONT));
   HFONT system = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
   constexpr UINT kFormat = DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS;

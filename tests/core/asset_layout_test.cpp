@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "assets/embedded_assets.h"
-#include "win32/icon_resource.h"
 #include "skin/core/decoders.h"
 #include "tests/support/test_windows.h"
+#include "win32/icon_resource.h"
 
 using namespace skin;
 
@@ -46,7 +46,7 @@ class FrameSprite : public ::testing::Test {
     for (int y = 0; y < height_; ++y) {
       for (int x = 0; x < width_; ++x) {
         gdip::GdipBitmapGetPixel(static_cast<Gdiplus::GpBitmap*>(image), x, y,
-                           &pixels_[static_cast<size_t>(y * width_ + x)]);
+                                 &pixels_[static_cast<size_t>(y * width_ + x)]);
       }
     }
     gdip::GdipDisposeImage(image);
@@ -192,7 +192,8 @@ TEST(EmbeddedIcons, HoldOne32BitImageOfTheirSize) {
 
 TEST(EmbeddedIcons, MainWindowIconIsFullyTransparent) {
   win32::IcoImage image;
-  ASSERT_TRUE(win32::FindIcoImage(assets::kMainWindowIcon.data, assets::kMainWindowIcon.size, 0, &image));
+  ASSERT_TRUE(
+      win32::FindIcoImage(assets::kMainWindowIcon.data, assets::kMainWindowIcon.size, 0, &image));
   const unsigned char* pixels = image.bytes + sizeof(BITMAPINFOHEADER);
   for (int i = 0; i < 64 * 64; ++i) ASSERT_EQ(pixels[i * 4 + 3], 0) << i;
 }

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "skin/controls/control_discovery.h"
-#include "skin/engine/attachment.h"
 #include "skin/core/skin_manager.h"
-#include "skin/engine/skin_objects.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
+#include "skin/engine/attachment.h"
 #include "skin/engine/frame_proc.h"
+#include "skin/engine/skin_objects.h"
 #include "tests/support/attached_window.h"
 #include "tests/support/test_windows.h"
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "skin/core/color_and_font.h"
-#include "win32/text_conversion.h"
 #include "tests/support/test_windows.h"
+#include "win32/text_conversion.h"
 
 using namespace skin;
 

@@ -70,7 +70,8 @@ TEST(InitDrawingResources, BuildsEveryMemberWithItsValue) {
   GetObjectA(r.FaceBrush.get(), sizeof face, &face);
   EXPECT_EQ(face.lbColor, r.FaceColor);
   EXPECT_EQ(BrushColor(r.FaceFillBrush.get()), 0xFF000000u | (GetRValue(r.FaceColor) << 16) |
-                                              (GetGValue(r.FaceColor) << 8) | GetBValue(r.FaceColor));
+                                                   (GetGValue(r.FaceColor) << 8) |
+                                                   GetBValue(r.FaceColor));
 }
 
 test::Pixels IconPixels(HICON icon) {

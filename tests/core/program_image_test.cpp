@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-
 namespace {
 
 const IMAGE_NT_HEADERS* Headers(HMODULE module) {

@@ -1,8 +1,8 @@
 // Texts between UTF-8, the system code page and UTF-16.
 #include <gtest/gtest.h>
 
-#include "win32/text_conversion.h"
 #include "tests/support/test_windows.h"
+#include "win32/text_conversion.h"
 
 using namespace skin;
 

@@ -7,7 +7,6 @@
 
 #include "forms/picture_scaling.h"
 
-
 namespace {
 
 using forms::ShrinkOverBlack;

@@ -5,7 +5,6 @@
 #include "forms/form.h"
 #include "forms/run_time.h"
 
-
 namespace {
 
 int g_exitCalls = 0;

@@ -9,9 +9,9 @@
 #include "skin/core/color_and_font.h"
 #include "skin/core/window_properties.h"
 #include "skin/frame/rendering.h"
-#include "win32/text_conversion.h"
 #include "tests/frame/frame_test_support.h"
 #include "tests/support/test_windows.h"
+#include "win32/text_conversion.h"
 
 using namespace skin;
 

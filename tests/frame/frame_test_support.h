@@ -37,7 +37,8 @@ inline void UsePicture(GpImage* picture) {
 
 inline ARGB SpritePixel(int x, int y) {
   ARGB argb = 0;
-  gdip::GdipBitmapGetPixel(static_cast<Gdiplus::GpBitmap*>(skin::Resources().FrameSprite), x, y, &argb);
+  gdip::GdipBitmapGetPixel(static_cast<Gdiplus::GpBitmap*>(skin::Resources().FrameSprite), x, y,
+                           &argb);
   return argb;
 }
 

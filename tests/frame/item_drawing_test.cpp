@@ -1,11 +1,11 @@
 // The look of caption buttons, tabs and the status text in each state.
 #include <gtest/gtest.h>
 
-#include "win32/scoped_gdi.h"
-#include "win32/text_conversion.h"
 #include "skin/frame/item_drawing.h"
 #include "tests/frame/frame_test_support.h"
 #include "tests/support/test_windows.h"
+#include "win32/scoped_gdi.h"
+#include "win32/text_conversion.h"
 
 using namespace skin;
 
@@ -230,7 +230,8 @@ TEST(DrawHaloText, GivesThePixelsOfEachCopyDrawnForItself) {
                              : c.centred  ? Resources().CenteredFormat
                                           : Resources().LeftFormat;
     const std::string text = win32::Utf8ToAnsi(c.text);
-    DrawHaloTextStringByString(expected.dc(), win32::AnsiToWide(text.c_str()).c_str(), font, c.x, c.y, c.width, c.height, format);
+    DrawHaloTextStringByString(expected.dc(), win32::AnsiToWide(text.c_str()).c_str(), font, c.x,
+                               c.y, c.width, c.height, format);
     {
       win32::ScopedGraphics graphics(actual.dc());
       DrawHaloText(actual.dc(), graphics.get(), text.c_str(), font, c.x, c.y, c.width, c.height,

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "assets/embedded_assets.h"
-#include "win32/scoped_gdi.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "skin/frame/rendering.h"
 #include "tests/frame/frame_test_support.h"
 #include "tests/support/test_windows.h"
+#include "win32/scoped_gdi.h"
 
 using namespace skin;
 

@@ -21,16 +21,16 @@
 #include <vector>
 
 #include "assets/embedded_assets.h"
-#include "win32/icon_resource.h"
 #include "skin/core/background.h"
 #include "skin/core/decoders.h"
 #include "skin/core/drawing_resources.h"
 #include "skin/core/skin_image.h"
 #include "skin/core/skin_manager.h"
-#include "skin/engine/skin_objects.h"
-#include "win32/text_conversion.h"
 #include "skin/core/window_properties.h"
+#include "skin/engine/skin_objects.h"
 #include "tests/support/test_windows.h"
+#include "win32/icon_resource.h"
+#include "win32/text_conversion.h"
 
 using namespace skin;
 
@@ -170,7 +170,7 @@ Bytes CutOfFrameSprite() {
   test::EnsureSkin();
   Gdiplus::GpBitmap* cut = nullptr;
   gdip::GdipCloneBitmapAreaI(150, 140, 55, 40, PixelFormat32bppARGB,
-                       static_cast<Gdiplus::GpBitmap*>(Resources().FrameSprite), &cut);
+                             static_cast<Gdiplus::GpBitmap*>(Resources().FrameSprite), &cut);
   Bytes png;
   IStream* stream = nullptr;
   if (cut && CreateStreamOnHGlobal(nullptr, TRUE, &stream) == S_OK) {
@@ -1051,7 +1051,9 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   // Paths inside; names are UTF-8.
-  std::string Path(const char* utf8Name) const { return path_ + "\\" + win32::Utf8ToAnsi(utf8Name); }
+  std::string Path(const char* utf8Name) const {
+    return path_ + "\\" + win32::Utf8ToAnsi(utf8Name);
+  }
   std::string File(const char* utf8Name, const Bytes& bytes) {
     const std::string path = Path(utf8Name);
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -1122,8 +1124,8 @@ TEST_F(BackgroundCampaignWithWindows, SetBackgroundImageFromFileRefusesWhatIsNoP
        folder.File("截断的精灵图.png", Prefix(assets::kFrameSprite, png.size() / 3)), true},
       {"garbage of Chinese name", folder.File("乱码.png", Pattern(500, 9)), true},
       {"a folder of Chinese name", chineseFolder, true},
-      {"a missing file in a folder of Chinese name", chineseFolder + "\\" + win32::Utf8ToAnsi("背景.jpg"),
-       true},
+      {"a missing file in a folder of Chinese name",
+       chineseFolder + "\\" + win32::Utf8ToAnsi("背景.jpg"), true},
       {"a file another handle holds without sharing", locked, true},
       {"a name with wildcards", folder.Path("*.jpg"), true},
       {"a path longer than MAX_PATH", folder.Path(std::string(300, 'a').c_str()) + ".jpg", true},

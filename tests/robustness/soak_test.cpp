@@ -17,12 +17,12 @@
 #include "app/preview_window.h"
 #include "forms/form.h"
 #include "skin/core/skin_manager.h"
-#include "win32/text_conversion.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "tests/support/attached_window.h"
 #include "tests/support/loopback_socket.h"
 #include "tests/support/test_windows.h"
+#include "win32/text_conversion.h"
 
 using namespace skin;
 

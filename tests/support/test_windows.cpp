@@ -96,7 +96,6 @@ Pixels ReadBitmap(HBITMAP bitmap) {
 
 }  // namespace test
 
-
 namespace test {
 namespace {
 

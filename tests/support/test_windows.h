@@ -57,7 +57,6 @@ Pixels ReadBitmap(HBITMAP bitmap);
 
 }  // namespace test
 
-
 namespace test {
 
 // A top-level popup window entered in the window registry by hand, as
