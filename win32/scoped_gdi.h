@@ -74,40 +74,30 @@ struct IconTraits {
 };
 using ScopedIcon = UniqueHandle<IconTraits>;
 
-// GetDC / ReleaseDC of a window, or of the screen when the window is 0.
-class ScopedWindowDC {
+// A DC of a window, given back with ReleaseDC: GetDC of its client area (of
+// the screen when the window is 0), or with kWholeWindow GetWindowDC of the
+// whole window, non-client area included.
+template <bool kWholeWindow>
+class ScopedDCOfWindow {
  public:
-  explicit ScopedWindowDC(HWND window) : window_(window), dc_(GetDC(window)) {}
-  ~ScopedWindowDC() {
+  explicit ScopedDCOfWindow(HWND window)
+      : window_(window), dc_(kWholeWindow ? GetWindowDC(window) : GetDC(window)) {}
+  ~ScopedDCOfWindow() {
     if (dc_) ReleaseDC(window_, dc_);
   }
-  ScopedWindowDC(ScopedWindowDC&& other) noexcept
+  ScopedDCOfWindow(ScopedDCOfWindow&& other) noexcept
       : window_(other.window_), dc_(std::exchange(other.dc_, nullptr)) {}
-  ScopedWindowDC& operator=(ScopedWindowDC&&) = delete;
-  ScopedWindowDC(const ScopedWindowDC&) = delete;
-  ScopedWindowDC& operator=(const ScopedWindowDC&) = delete;
+  ScopedDCOfWindow& operator=(ScopedDCOfWindow&&) = delete;
+  ScopedDCOfWindow(const ScopedDCOfWindow&) = delete;
+  ScopedDCOfWindow& operator=(const ScopedDCOfWindow&) = delete;
   HDC get() const { return dc_; }
 
  private:
   HWND window_;
   HDC dc_;
 };
-
-// GetWindowDC / ReleaseDC: the whole window, non-client area included.
-class ScopedWholeWindowDC {
- public:
-  explicit ScopedWholeWindowDC(HWND window) : window_(window), dc_(GetWindowDC(window)) {}
-  ~ScopedWholeWindowDC() {
-    if (dc_) ReleaseDC(window_, dc_);
-  }
-  ScopedWholeWindowDC(const ScopedWholeWindowDC&) = delete;
-  ScopedWholeWindowDC& operator=(const ScopedWholeWindowDC&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};
+using ScopedWindowDC = ScopedDCOfWindow<false>;
+using ScopedWholeWindowDC = ScopedDCOfWindow<true>;
 
 // SelectObject for the length of a scope; the replaced object goes back in.
 class ScopedSelection {
