@@ -7,7 +7,7 @@
 #include "app/preview_window.h"
 #include "app/settings.h"
 #include "skin/core/skin_manager.h"
-#include "skin/core/text_conversion.h"
+#include "win32/text_conversion.h"
 
 namespace {
 
@@ -67,11 +67,11 @@ void OnPreviewLinkPressed(forms::Form&, forms::Control& link, int, int, WPARAM) 
   if (const CatalogueCard* card = CardOfLink(link.Name())) ShowPreview(*card);
 }
 
-void OnCataloguePageCreated(forms::Form&) { Skin().SetFaceColor(kWhite); }
+void OnCataloguePageCreated(forms::Form&) { skin::Skin().SetFaceColor(kWhite); }
 
 forms::FontDescription LinkFont() {
   forms::FontDescription font;
-  font.face = Utf8ToAnsi("宋体");
+  font.face = win32::Utf8ToAnsi("宋体");
   font.height = kLinkFontHeight;
   font.weight = FW_BOLD;
   font.charset = kGb2312Charset;
@@ -115,7 +115,7 @@ void AddCard(std::vector<forms::ControlDescription>& controls, const CatalogueCa
   link.top = 128;
   link.width = 126;
   link.height = 20;
-  link.text = Utf8ToAnsi(card.title);
+  link.text = win32::Utf8ToAnsi(card.title);
   link.pressed = OnDownloadLinkPressed;
   controls.push_back(link);
 
@@ -124,13 +124,13 @@ void AddCard(std::vector<forms::ControlDescription>& controls, const CatalogueCa
   link.top = 104;
   link.width = 63;
   link.height = 24;
-  link.text = Utf8ToAnsi("预览图片");
+  link.text = win32::Utf8ToAnsi("预览图片");
   link.pressed = OnPreviewLinkPressed;
   controls.push_back(link);
 
   link.name = card.downloadLink;
   link.left = 65;
-  link.text = Utf8ToAnsi("下载安装");
+  link.text = win32::Utf8ToAnsi("下载安装");
   link.pressed = OnDownloadLinkPressed;
   controls.push_back(link);
 }
@@ -140,7 +140,7 @@ void AddCard(std::vector<forms::ControlDescription>& controls, const CatalogueCa
 const std::vector<CatalogueCard>& CatalogueCards() { return kCards; }
 
 std::string CatalogueAddress(const char* path) {
-  return Utf8ToAnsi((std::string(settings::kCatalogueBaseAddress) + path).c_str());
+  return win32::Utf8ToAnsi((std::string(settings::kCatalogueBaseAddress) + path).c_str());
 }
 
 forms::FormDescription CataloguePageForm() {
@@ -152,7 +152,7 @@ forms::FormDescription CataloguePageForm() {
   // It becomes the page of a tab: no frame, and not shown on its own.
   form.framed = false;
   form.visible = false;
-  form.font.face = Utf8ToAnsi("宋体");
+  form.font.face = win32::Utf8ToAnsi("宋体");
   form.font.height = kLinkFontHeight;
   form.font.charset = kGb2312Charset;
   form.created = OnCataloguePageCreated;
@@ -172,7 +172,7 @@ forms::FormDescription CataloguePageForm() {
   tabs.name = "选择夹1";
   tabs.width = 620;
   tabs.height = 352;
-  tabs.text = Utf8ToAnsi("穿越火线杀敌图标");
+  tabs.text = win32::Utf8ToAnsi("穿越火线杀敌图标");
   form.controls.push_back(tabs);
 
   for (size_t i = 0; i < kCards.size(); ++i) AddCard(form.controls, kCards[i], int(i) + 1);

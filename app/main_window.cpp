@@ -7,11 +7,11 @@
 #include "assets/embedded_assets.h"
 #include "forms/shell.h"
 #include "skin/core/skin_manager.h"
-#include "skin/core/text_conversion.h"
+#include "win32/text_conversion.h"
 
 namespace {
 
-void OnMainMenuClicked() { forms::ShowMessage(Utf8ToAnsi("菜单按钮被点击").c_str()); }
+void OnMainMenuClicked() { forms::ShowMessage(win32::Utf8ToAnsi("菜单按钮被点击").c_str()); }
 
 void OnHelpClicked() { forms::OpenAddress(settings::kHelpPageAddress); }
 
@@ -19,21 +19,21 @@ void OnMainWindowCreated(forms::Form& form) {
   const HWND window = form.Window();
   // Banner, status bar and minimum size keep their defaults; the frame is
   // not sizable.
-  Skin().AttachWindow(window, std::nullopt, std::nullopt, /*minimizeBox=*/true,
-                      /*maximizeBox=*/false, /*helpButton=*/true, /*mainMenuButton=*/false,
-                      /*sizable=*/false, std::nullopt, std::nullopt);
-  Skin().SkinChildControls();
-  Skin().SetMainMenuClickHandler(window, OnMainMenuClicked);
-  Skin().SetHelpClickHandler(window, OnHelpClicked);
-  Skin().SetStatusText(window, Utf8ToAnsi(settings::kCommunityNotice).c_str());
+  skin::Skin().AttachWindow(window, std::nullopt, std::nullopt, /*minimizeBox=*/true,
+                            /*maximizeBox=*/false, /*helpButton=*/true, /*mainMenuButton=*/false,
+                            /*sizable=*/false, std::nullopt, std::nullopt);
+  skin::Skin().SkinChildControls();
+  skin::Skin().SetMainMenuClickHandler(window, OnMainMenuClicked);
+  skin::Skin().SetHelpClickHandler(window, OnHelpClicked);
+  skin::Skin().SetStatusText(window, win32::Utf8ToAnsi(settings::kCommunityNotice).c_str());
 
   forms::Form& page = forms::LoadForm(CataloguePageForm());
-  const std::string caption = Utf8ToAnsi(kCatalogueTabCaption);
-  Skin().AddTab(window, caption.c_str(), assets::kCatalogueTabIcon.data,
-                assets::kCatalogueTabIcon.size, page.Window(), std::nullopt);
-  Skin().SelectTab(window, caption.c_str());
-  Skin().SetBackgroundImageFromBytes(assets::kBackgroundPicture.data,
-                                     assets::kBackgroundPicture.size);
+  const std::string caption = win32::Utf8ToAnsi(kCatalogueTabCaption);
+  skin::Skin().AddTab(window, caption.c_str(), assets::kCatalogueTabIcon.data,
+                      assets::kCatalogueTabIcon.size, page.Window(), std::nullopt);
+  skin::Skin().SelectTab(window, caption.c_str());
+  skin::Skin().SetBackgroundImageFromBytes(assets::kBackgroundPicture.data,
+                                           assets::kBackgroundPicture.size);
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ void OnMainWindowCreated(forms::Form& form) {
 forms::FormDescription MainWindowForm() {
   forms::FormDescription form;
   // The banner draws it, and the task bar and a minimised window show it.
-  form.caption = Utf8ToAnsi("穿越火线杀敌图标");
+  form.caption = win32::Utf8ToAnsi("穿越火线杀敌图标");
   form.left = kMainWindowLeft;
   form.top = kMainWindowTop;
   form.width = kMainWindowWidth;

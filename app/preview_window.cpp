@@ -5,7 +5,7 @@
 
 #include "app/catalogue_page.h"
 #include "assets/embedded_assets.h"
-#include "skin/core/text_conversion.h"
+#include "win32/text_conversion.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr char kDesignArticlePath[] = "/201308/1150759.shtml";
 
 forms::FormDescription PreviewWindowForm() {
   forms::FormDescription form;
-  form.caption = Utf8ToAnsi("杀敌图标预览");
+  form.caption = win32::Utf8ToAnsi("杀敌图标预览");
   form.left = kLeft;
   form.top = kTop;
   form.width = kPreviewWidth;
@@ -38,7 +38,7 @@ forms::FormDescription PreviewWindowForm() {
 
 forms::Form& ShowPreview(const CatalogueCard& card) {
   forms::Form& preview = forms::LoadForm(PreviewWindowForm());
-  preview.SetCaption(Utf8ToAnsi(card.title).c_str());
+  preview.SetCaption(win32::Utf8ToAnsi(card.title).c_str());
   if (forms::Control* browser = preview.Control(kPreviewBrowserName)) {
     browser->SetAddress(CatalogueAddress(card.articlePath).c_str());
     browser->SetLeft(card.previewLeft);

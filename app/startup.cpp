@@ -5,14 +5,14 @@
 #include "forms/form.h"
 #include "forms/run_time.h"
 #include "skin/core/drawing_resources.h"
-#include "skin/core/skin_objects.h"
+#include "skin/engine/skin_objects.h"
 
 int ProgramMain() {
-  CreateSkinObjects();
+  skin::CreateSkinObjects();
   // Registered before any resource is built, so whatever start-up got to is
   // released at the end.
-  forms::RegisterExitRoutine(ReleaseSkinObjects);
-  InitDrawingResources();
+  forms::RegisterExitRoutine(skin::ReleaseSkinObjects);
+  skin::InitDrawingResources();
   forms::LoadForm(MainWindowForm());
   forms::RunMessageLoop();
   return 0;

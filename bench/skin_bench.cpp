@@ -11,14 +11,16 @@
 
 #include "assets/embedded_assets.h"
 #include "skin/core/drawing_resources.h"
-#include "skin/core/scoped_gdi.h"
 #include "skin/core/skin_manager.h"
-#include "skin/core/skin_objects.h"
-#include "skin/core/text_conversion.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
+#include "skin/engine/skin_objects.h"
 #include "skin/frame/rendering.h"
 #include "skin/items/item_redrawing.h"
+#include "win32/scoped_gdi.h"
+#include "win32/text_conversion.h"
+
+using namespace skin;
 
 namespace {
 
@@ -59,14 +61,15 @@ void Report(const char* name, double value, const char* unit, double ratio = -1)
 
 // A window set up as the main window is: caption, status text and one tab.
 HWND MakeAttachedWindow(int width, int height) {
-  const std::string caption = Utf8ToAnsi("穿越火线杀敌图标");
+  const std::string caption = win32::Utf8ToAnsi("穿越火线杀敌图标");
   HWND window = CreateWindowExA(0, "STATIC", caption.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
                                 0, width, height, nullptr, nullptr, GetModuleHandleA(nullptr),
                                 nullptr);
   Skin().AttachWindow(window, std::nullopt, std::nullopt, true, false, true, false, false,
                       std::nullopt, std::nullopt);
-  Skin().SetStatusText(window, Utf8ToAnsi("欢迎加入穿越火线杀敌图标交流群 QQ群：123456789").c_str());
-  Skin().AddTab(window, Utf8ToAnsi("击杀图标").c_str(), assets::kCatalogueTabIcon.data,
+  Skin().SetStatusText(window,
+                       win32::Utf8ToAnsi("欢迎加入穿越火线杀敌图标交流群 QQ群：123456789").c_str());
+  Skin().AddTab(window, win32::Utf8ToAnsi("击杀图标").c_str(), assets::kCatalogueTabIcon.data,
                 assets::kCatalogueTabIcon.size, std::nullopt, std::nullopt);
   SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
   return window;
@@ -112,10 +115,10 @@ double BarePaintCycle() {
   RegisterClassA(&windowClass);
   HWND window = CreateWindowExA(0, windowClass.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, 623,
                                 462, nullptr, nullptr, windowClass.hInstance, nullptr);
-  ScopedWindowDC screen(nullptr);
-  ScopedMemoryDC source(screen.get());
-  ScopedBitmap bitmap(CreateCompatibleBitmap(screen.get(), 623, 462));
-  ScopedSelection selected(source.get(), bitmap.get());
+  win32::ScopedWindowDC screen(nullptr);
+  win32::ScopedMemoryDC source(screen.get());
+  win32::ScopedBitmap bitmap(CreateCompatibleBitmap(screen.get(), 623, 462));
+  win32::ScopedSelection selected(source.get(), bitmap.get());
   SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(source.get()));
   SetWindowRgn(window, CreateRoundRectRgn(0, 0, 624, 463, 3, 3), TRUE);
   PumpMessages();
@@ -138,7 +141,7 @@ void PaintFromCacheFigure() {
   });
   HDC cache = ReadPropAs<HDC>(window, prop::kCacheDC);
   const double blit = Measure(200, [&] {
-    ScopedWindowDC dc(window);
+    win32::ScopedWindowDC dc(window);
     BitBlt(dc.get(), 0, 0, 623, 462, cache, 0, 0, SRCCOPY);
   });
   Report("P2 WM_PAINT from cache (623x462)", paint, "us", paint / blit);
@@ -154,8 +157,9 @@ void RenderAgainstFill(int width, int height) {
   const double render = Measure(10, [&] { RenderFrame(window, true); });
   HDC cache = ReadPropAs<HDC>(window, prop::kCacheDC);
   const double fill = Measure(50, [&] {
-    ScopedGraphics graphics(cache);
-    GdipFillRectangle(graphics.get(), Resources().FaceFillBrush, 0, 0, float(width), float(height));
+    win32::ScopedGraphics graphics(cache);
+    gdip::GdipFillRectangle(graphics.get(), Resources().FaceFillBrush.get(), 0, 0, float(width),
+                            float(height));
   });
   const std::string name = "P3 RenderFrame force (" + std::to_string(width) + "x" +
                            std::to_string(height) + ")";

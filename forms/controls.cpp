@@ -4,7 +4,7 @@
 #include <commctrl.h>
 #include <objidl.h>
 #include <shlwapi.h>
-#include <gdiplus.h>
+#include "win32/gdiplus_flat.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,7 +13,9 @@
 #include "forms/form.h"
 #include "forms/picture_scaling.h"
 #include "forms/web_browser.h"
-#include "forms/window_class.h"
+#include "win32/dib_section.h"
+#include "win32/scoped_gdi.h"
+#include "win32/window_class.h"
 
 namespace forms {
 namespace {
@@ -45,9 +47,8 @@ LRESULT CALLBACK ShapeBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     HDC dc = BeginPaint(window, &paint);
     RECT r;
     GetClientRect(window, &r);
-    HBRUSH frame = CreateSolidBrush(kFrameColor);
-    FrameRect(dc, &r, frame);
-    DeleteObject(frame);
+    const win32::ScopedGdiBrush frame(CreateSolidBrush(kFrameColor));
+    FrameRect(dc, &r, frame.get());
     EndPaint(window, &paint);
     return 0;
   }
@@ -57,7 +58,7 @@ LRESULT CALLBACK ShapeBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 // A picture box keeps its picture scaled once, at creation, to the size it
 // is shown at.
 struct Picture {
-  HBITMAP bitmap = nullptr;
+  win32::ScopedBitmap bitmap;
   int width = 0;
   int height = 0;
 };
@@ -79,27 +80,21 @@ SIZE FitIn(UINT imageWidth, UINT imageHeight, int boxWidth, int boxHeight) {
 HBITMAP ShrunkBitmap(Gdiplus::GpBitmap* image, UINT imageWidth, UINT imageHeight, SIZE size) {
   Gdiplus::BitmapData locked = {};
   const Gdiplus::Rect whole(0, 0, INT(imageWidth), INT(imageHeight));
-  if (Gdiplus::DllExports::GdipBitmapLockBits(image, &whole, Gdiplus::ImageLockModeRead,
-                                              PixelFormat32bppARGB, &locked) != Gdiplus::Ok) {
+  if (gdip::GdipBitmapLockBits(image, &whole, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB,
+                               &locked) != Gdiplus::Ok) {
     return nullptr;
   }
   const std::vector<std::uint32_t> pixels =
       ShrinkOverBlack(static_cast<const std::uint32_t*>(locked.Scan0), INT(imageWidth),
                       INT(imageHeight), locked.Stride / INT(sizeof(std::uint32_t)), size.cx, size.cy);
-  Gdiplus::DllExports::GdipBitmapUnlockBits(image, &locked);
+  gdip::GdipBitmapUnlockBits(image, &locked);
   if (pixels.empty()) return nullptr;
 
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = size.cx;
-  info.bmiHeader.biHeight = -size.cy;  // top-down rows
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  HDC screen = GetDC(nullptr);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, size.cx, size.cy);
-  if (bitmap) SetDIBits(screen, bitmap, 0, UINT(size.cy), pixels.data(), &info, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
+  const BITMAPINFO info = win32::TopDownInfo(size.cx, size.cy);
+  const win32::ScopedWindowDC screen(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen.get(), size.cx, size.cy);
+  if (bitmap)
+    SetDIBits(screen.get(), bitmap, 0, UINT(size.cy), pixels.data(), &info, DIB_RGB_COLORS);
   return bitmap;
 }
 
@@ -107,22 +102,22 @@ Picture* MakePicture(const EmbeddedFile& file, int boxWidth, int boxHeight) {
   IStream* stream = SHCreateMemStream(file.data, static_cast<UINT>(file.size));
   if (!stream) return nullptr;
   Gdiplus::GpBitmap* image = nullptr;
-  Gdiplus::DllExports::GdipCreateBitmapFromStream(stream, &image);
+  gdip::GdipCreateBitmapFromStream(stream, &image);
   stream->Release();
   if (!image) return nullptr;
   UINT imageWidth = 0, imageHeight = 0;
-  Gdiplus::DllExports::GdipGetImageWidth(image, &imageWidth);
-  Gdiplus::DllExports::GdipGetImageHeight(image, &imageHeight);
+  gdip::GdipGetImageWidth(image, &imageWidth);
+  gdip::GdipGetImageHeight(image, &imageHeight);
   auto* picture = new Picture;
   if (imageWidth && imageHeight) {
     const SIZE size = FitIn(imageWidth, imageHeight, boxWidth, boxHeight);
-    picture->bitmap = ShrunkBitmap(image, imageWidth, imageHeight, size);
+    picture->bitmap.reset(ShrunkBitmap(image, imageWidth, imageHeight, size));
     if (picture->bitmap) {
       picture->width = size.cx;
       picture->height = size.cy;
     }
   }
-  Gdiplus::DllExports::GdipDisposeImage(image);
+  gdip::GdipDisposeImage(image);
   return picture;
 }
 
@@ -132,12 +127,10 @@ void PaintPicture(HWND window) {
   if (const Picture* picture = PictureOf(window); picture && picture->bitmap) {
     RECT r;
     GetClientRect(window, &r);
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(source, picture->bitmap);
+    const win32::ScopedMemoryDC source(dc);
+    const win32::ScopedSelection selected(source.get(), picture->bitmap.get());
     BitBlt(dc, (r.right - picture->width) / 2, (r.bottom - picture->height) / 2, picture->width,
-           picture->height, source, 0, 0, SRCCOPY);
-    SelectObject(source, old);
-    DeleteDC(source);
+           picture->height, source.get(), 0, 0, SRCCOPY);
   }
   EndPaint(window, &paint);
 }
@@ -148,7 +141,6 @@ LRESULT CALLBACK PictureBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_PAINT: PaintPicture(window); return 0;
     case WM_NCDESTROY:
       if (Picture* picture = PictureOf(window)) {
-        DeleteObject(picture->bitmap);
         delete picture;
         SetWindowLongPtrA(window, GWLP_USERDATA, 0);
       }
@@ -201,9 +193,9 @@ void RegisterControlClasses() {
   static bool registered = false;
   if (registered) return;
   registered = true;
-  RegisterFormsClass(kShapeBoxClass, ShapeBoxProc, IDC_ARROW, COLOR_WINDOW);
-  RegisterFormsClass(kPictureBoxClass, PictureBoxProc, IDC_ARROW, COLOR_WINDOW);
-  RegisterFormsClass(kHyperlinkClass, HyperlinkProc, IDC_HAND, COLOR_WINDOW);
+  win32::RegisterWindowClass(kShapeBoxClass, ShapeBoxProc, IDC_ARROW, COLOR_WINDOW);
+  win32::RegisterWindowClass(kPictureBoxClass, PictureBoxProc, IDC_ARROW, COLOR_WINDOW);
+  win32::RegisterWindowClass(kHyperlinkClass, HyperlinkProc, IDC_HAND, COLOR_WINDOW);
 }
 
 Control::Control(Form& form, const ControlDescription& description)

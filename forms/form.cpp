@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "assets/ico_directory.h"
 #include "forms/run_time.h"
-#include "forms/window_class.h"
+#include "win32/icon_resource.h"
+#include "win32/window_class.h"
 
 namespace forms {
 
@@ -19,7 +19,6 @@ constexpr char kFormClassName[] = "KillIconCatalogueForm";
 // Posted by LoadForm: the loading code has run, the browser boxes may visit
 // the addresses of the description.
 constexpr UINT kVisitDesignAddresses = WM_APP + 1;
-constexpr DWORD kIconFormatVersion = 0x30000;
 
 std::vector<std::unique_ptr<Form>> g_forms;
 const Form* g_startForm = nullptr;
@@ -27,15 +26,15 @@ const Form* g_startForm = nullptr;
 void RegisterFormClass() {
   static bool registered = false;
   if (!registered) {
-    registered = RegisterFormsClass(kFormClassName, FormProc, IDC_ARROW, COLOR_BTNFACE, CS_DBLCLKS);
+    registered =
+        win32::RegisterWindowClass(kFormClassName, FormProc, IDC_ARROW, COLOR_BTNFACE, CS_DBLCLKS);
   }
 }
 
 HICON IconOfSize(const EmbeddedFile& file, int size) {
-  IcoImage image;
-  if (!FindIcoImage(file.data, file.size, 0, &image)) return nullptr;
-  return CreateIconFromResourceEx(const_cast<PBYTE>(image.bytes), image.size, TRUE,
-                                  kIconFormatVersion, size, size, LR_DEFAULTCOLOR);
+  win32::IcoImage image;
+  if (!win32::FindIcoImage(file.data, file.size, 0, &image)) return nullptr;
+  return win32::IconFromIcoImage(image, size);
 }
 
 void SetFormIcon(HWND window, const EmbeddedFile& file) {
@@ -89,9 +88,7 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-Form::~Form() {
-  for (HFONT font : fonts_) DeleteObject(font);
-}
+Form::~Form() = default;
 
 forms::Control* Form::Control(const std::string& name) const {
   for (const auto& control : controls_) {
@@ -110,9 +107,8 @@ HFONT Form::FontFor(const FontDescription& wanted, bool underline) {
   description.lfQuality = DEFAULT_QUALITY;
   description.lfUnderline = underline ? TRUE : FALSE;
   lstrcpynA(description.lfFaceName, font.face.c_str(), LF_FACESIZE);
-  HFONT made = CreateFontIndirectA(&description);
-  fonts_.push_back(made);
-  return made;
+  fonts_.emplace_back(CreateFontIndirectA(&description));
+  return fonts_.back().get();
 }
 
 void Form::CreateControls(const FormDescription& description) {

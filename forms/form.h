@@ -9,6 +9,7 @@
 
 #include "assets/embedded_assets.h"
 #include "forms/controls.h"
+#include "win32/scoped_gdi.h"
 
 namespace forms {
 
@@ -57,7 +58,7 @@ class Form {
 
   HWND window_ = nullptr;
   std::vector<std::unique_ptr<forms::Control>> controls_;
-  std::vector<HFONT> fonts_;
+  std::vector<win32::ScopedFont> fonts_;
   FontDescription defaultFont_;
 };
 

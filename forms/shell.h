@@ -6,9 +6,6 @@
 
 namespace forms {
 
-// A text in the system code page as UTF-16; null counts as empty.
-std::wstring WideFromCodePage(const char* text);
-
 // A task-modal box with the text (system code page), one OK button and the
 // caption "信息："; returns when it is closed.
 void ShowMessage(const char* text);

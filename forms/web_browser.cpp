@@ -13,7 +13,9 @@
 #include <string>
 
 #include "forms/shell.h"
-#include "forms/window_class.h"
+#include "win32/com_object.h"
+#include "win32/text_conversion.h"
+#include "win32/window_class.h"
 
 namespace forms {
 
@@ -37,15 +39,9 @@ const VARIANT& Argument(const DISPPARAMS& parameters, UINT fromFirst) {
 
 bool SameObject(IUnknown* a, IUnknown* b) {
   if (!a || !b) return false;
-  IUnknown* identityA = nullptr;
-  IUnknown* identityB = nullptr;
-  const bool same =
-      SUCCEEDED(a->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identityA))) &&
-      SUCCEEDED(b->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identityB))) &&
-      identityA == identityB;
-  if (identityA) identityA->Release();
-  if (identityB) identityB->Release();
-  return same;
+  Microsoft::WRL::ComPtr<IUnknown> identityA, identityB;
+  return SUCCEEDED(a->QueryInterface(IID_PPV_ARGS(&identityA))) &&
+         SUCCEEDED(b->QueryInterface(IID_PPV_ARGS(&identityB))) && identityA == identityB;
 }
 
 }  // namespace
@@ -54,34 +50,11 @@ bool SameObject(IUnknown* a, IUnknown* b) {
 // not a part of the site: the control asks the site's IDispatch for ambient
 // properties, which are not events. Like the site it outlives the box for
 // as long as the control holds it; Detach cuts it off.
-class BrowserEvents final : public IDispatch {
+class BrowserEvents final : public win32::ComObject<IDispatch> {
  public:
   explicit BrowserEvents(WebBrowserBox* box) : box_(box) {}
-  BrowserEvents(const BrowserEvents&) = delete;
-  BrowserEvents& operator=(const BrowserEvents&) = delete;
 
   void Detach() { box_ = nullptr; }
-
-  // IUnknown
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == DIID_DWebBrowserEvents2) {
-      *object = static_cast<IDispatch*>(this);
-    } else {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override {
-    return static_cast<ULONG>(InterlockedIncrement(&refs_));
-  }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG refs = InterlockedDecrement(&refs_);
-    if (refs == 0) delete this;
-    return static_cast<ULONG>(refs);
-  }
 
   // IDispatch: events come by their DISPIDs only.
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
@@ -123,9 +96,12 @@ class BrowserEvents final : public IDispatch {
   }
 
  private:
-  ~BrowserEvents() = default;
+  void* Find(REFIID iid) override {
+    if (iid == IID_IDispatch || iid == DIID_DWebBrowserEvents2)
+      return static_cast<IDispatch*>(this);
+    return nullptr;
+  }
 
-  LONG refs_ = 1;
   WebBrowserBox* box_;
 };
 
@@ -134,42 +110,16 @@ class BrowserEvents final : public IDispatch {
 // rather than living in the box, because the control may keep it a little
 // longer than the box lives; Detach cuts it off from the box, after which
 // it only answers that there is no window.
-class BrowserSite final : public IOleClientSite, public IOleInPlaceSite, public IOleInPlaceFrame {
+class BrowserSite final
+    : public win32::ComObject<IOleClientSite, IOleInPlaceSite, IOleInPlaceFrame> {
  public:
   explicit BrowserSite(WebBrowserBox* box) : box_(box) {}
-  BrowserSite(const BrowserSite&) = delete;
-  BrowserSite& operator=(const BrowserSite&) = delete;
 
   void Detach() {
     box_ = nullptr;
     active_ = false;
   }
   bool active() const { return active_; }
-
-  // IUnknown
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IOleClientSite) {
-      *object = static_cast<IOleClientSite*>(this);
-    } else if (iid == IID_IOleWindow || iid == IID_IOleInPlaceSite) {
-      *object = static_cast<IOleInPlaceSite*>(this);
-    } else if (iid == IID_IOleInPlaceUIWindow || iid == IID_IOleInPlaceFrame) {
-      *object = static_cast<IOleInPlaceFrame*>(this);
-    } else {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override {
-    return static_cast<ULONG>(InterlockedIncrement(&refs_));
-  }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG refs = InterlockedDecrement(&refs_);
-    if (refs == 0) delete this;
-    return static_cast<ULONG>(refs);
-  }
 
   // IOleClientSite: nothing is stored, there is no container to walk.
   HRESULT STDMETHODCALLTYPE SaveObject() override { return E_NOTIMPL; }
@@ -212,7 +162,7 @@ class BrowserSite final : public IOleClientSite, public IOleInPlaceSite, public 
       return E_FAIL;
     }
     *frame = static_cast<IOleInPlaceFrame*>(this);
-    AddRef();
+    static_cast<IOleInPlaceFrame*>(this)->AddRef();
     GetClientRect(box_->host_, position);
     *clip = *position;
     // The caller fills in cb; the rest is ours.
@@ -254,9 +204,16 @@ class BrowserSite final : public IOleClientSite, public IOleInPlaceSite, public 
   HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG, WORD) override { return S_FALSE; }
 
  private:
-  ~BrowserSite() = default;
+  void* Find(REFIID iid) override {
+    if (iid == IID_IOleClientSite) return static_cast<IOleClientSite*>(this);
+    if (iid == IID_IOleWindow || iid == IID_IOleInPlaceSite)
+      return static_cast<IOleInPlaceSite*>(this);
+    if (iid == IID_IOleInPlaceUIWindow || iid == IID_IOleInPlaceFrame) {
+      return static_cast<IOleInPlaceFrame*>(this);
+    }
+    return nullptr;
+  }
 
-  LONG refs_ = 1;
   WebBrowserBox* box_;
   bool active_ = false;
 };
@@ -267,11 +224,15 @@ void RegisterHostClass(WNDPROC procedure) {
   static bool registered = false;
   // The background is seen only when there is no control to cover it.
   if (!registered) {
-    registered = RegisterFormsClass(kHostClassName, procedure, IDC_ARROW, COLOR_WINDOW);
+    registered = win32::RegisterWindowClass(kHostClassName, procedure, IDC_ARROW, COLOR_WINDOW);
   }
 }
 
 }  // namespace
+
+WebBrowserBox::WebBrowserBox(HWND host) : host_(host) {}
+
+WebBrowserBox::~WebBrowserBox() = default;
 
 LRESULT CALLBACK WebBrowserBox::HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -319,20 +280,17 @@ WebBrowserBox* WebBrowserBox::Create(HWND parent, int x, int y, int width, int h
 
 void WebBrowserBox::Embed() {
   const CLSID& classId = g_classForTests ? *g_classForTests : CLSID_WebBrowser;
-  if (FAILED(CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
-                              reinterpret_cast<void**>(&object_)))) {
-    object_ = nullptr;
+  if (FAILED(CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&object_)))) {
+    object_.Reset();
     return;
   }
-  site_ = new BrowserSite(this);
-  IOleClientSite* clientSite = static_cast<IOleClientSite*>(site_);
+  site_.Attach(new BrowserSite(this));
+  IOleClientSite* clientSite = static_cast<IOleClientSite*>(site_.Get());
   RECT area;
   GetClientRect(host_, &area);
   if (FAILED(object_->SetClientSite(clientSite)) ||
       FAILED(object_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, clientSite, 0, host_, &area)) ||
-      !site_->active() ||
-      FAILED(object_->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&inPlace_))) ||
-      FAILED(object_->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&browser_)))) {
+      !site_->active() || FAILED(object_.As(&inPlace_)) || FAILED(object_.As(&browser_))) {
     ReleaseControl();
     return;
   }
@@ -345,63 +303,42 @@ void WebBrowserBox::Embed() {
 // Without the events the control still works; the box only cannot tell
 // when it fails to show anything.
 void WebBrowserBox::ListenToControl() {
-  IConnectionPointContainer* container = nullptr;
-  if (FAILED(browser_->QueryInterface(IID_IConnectionPointContainer,
-                                      reinterpret_cast<void**>(&container)))) {
+  Microsoft::WRL::ComPtr<IConnectionPointContainer> container;
+  if (FAILED(browser_.As(&container))) return;
+  if (FAILED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, &eventSource_)) ||
+      !eventSource_) {
+    eventSource_.Reset();
     return;
   }
-  const HRESULT found = container->FindConnectionPoint(DIID_DWebBrowserEvents2, &eventSource_);
-  container->Release();
-  if (FAILED(found) || !eventSource_) {
-    eventSource_ = nullptr;
-    return;
-  }
-  events_ = new BrowserEvents(this);
-  if (FAILED(eventSource_->Advise(static_cast<IDispatch*>(events_), &eventCookie_))) {
+  events_.Attach(new BrowserEvents(this));
+  if (FAILED(eventSource_->Advise(static_cast<IDispatch*>(events_.Get()), &eventCookie_))) {
     eventCookie_ = 0;
-    eventSource_->Release();
-    eventSource_ = nullptr;
+    eventSource_.Reset();
     events_->Detach();
-    events_->Release();
-    events_ = nullptr;
+    events_.Reset();
   }
 }
 
 void WebBrowserBox::ReleaseControl() {
-  if (eventSource_) {
-    eventSource_->Unadvise(eventCookie_);
-    eventSource_->Release();
-    eventSource_ = nullptr;
-    eventCookie_ = 0;
-  }
-  if (events_) {
-    events_->Detach();
-    events_->Release();
-    events_ = nullptr;
-  }
-  if (browser_) {
-    browser_->Release();
-    browser_ = nullptr;
-  }
-  if (inPlace_) {
-    // Wine's InPlaceDeactivate does nothing; there the control only goes
-    // with Close and SetClientSite(nullptr) below.
-    inPlace_->InPlaceDeactivate();
-    inPlace_->Release();
-    inPlace_ = nullptr;
-  }
+  // In this order: the events stop, then the control lets go of its site.
+  if (eventSource_) eventSource_->Unadvise(eventCookie_);
+  eventSource_.Reset();
+  eventCookie_ = 0;
+  if (events_) events_->Detach();
+  events_.Reset();
+  browser_.Reset();
+  // Wine's InPlaceDeactivate does nothing; there the control only goes with
+  // Close and SetClientSite(nullptr) below.
+  if (inPlace_) inPlace_->InPlaceDeactivate();
+  inPlace_.Reset();
   if (object_) {
     object_->Close(OLECLOSE_NOSAVE);
     // Breaks the control's references to the site, the cycle between them.
     object_->SetClientSite(nullptr);
-    object_->Release();
-    object_ = nullptr;
   }
-  if (site_) {
-    site_->Detach();
-    site_->Release();
-    site_ = nullptr;
-  }
+  object_.Reset();
+  if (site_) site_->Detach();
+  site_.Reset();
 }
 
 void WebBrowserBox::FitControl() {
@@ -425,7 +362,7 @@ void WebBrowserBox::Navigate(const char* address) {
     OpenInDefaultBrowser(address);
     return;
   }
-  const std::wstring wide = WideFromCodePage(address);
+  const std::wstring wide = win32::AnsiToWide(address);
   if (wide.empty()) return;
   BSTR url = SysAllocString(wide.c_str());
   if (!url) return;
@@ -439,7 +376,7 @@ void WebBrowserBox::Navigate(const char* address) {
 void WebBrowserBox::OnNavigateError(IDispatch* frame, const wchar_t* address, HRESULT status,
                                     VARIANT_BOOL* cancel) {
   // Errors of frames inside a page are the page's business.
-  if (frame && !SameObject(frame, browser_)) return;
+  if (frame && !SameObject(frame, browser_.Get())) return;
   const std::wstring url = address ? address : L"";
   if (status != REGDB_E_CLASSNOTREG) {
     // Not for us: the control shows its own error page. The address is
@@ -463,11 +400,7 @@ void WebBrowserBox::OnNavigateError(IDispatch* frame, const wchar_t* address, HR
   if (url.empty()) return;
   // The default browser takes it from here.
   if (cancel) *cancel = VARIANT_TRUE;
-  const int length = WideCharToMultiByte(CP_ACP, 0, url.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return;
-  std::string narrow(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_ACP, 0, url.c_str(), -1, &narrow[0], length, nullptr, nullptr);
-  OpenInDefaultBrowser(narrow.c_str());
+  OpenInDefaultBrowser(win32::WideToAnsi(url.c_str()).c_str());
 }
 
 void WebBrowserBox::OpenInDefaultBrowser(const char* address) { OpenAddress(address); }

@@ -2,13 +2,12 @@
 #pragma once
 
 #include <windows.h>
+#include <exdisp.h>
+#include <ocidl.h>
+#include <oleidl.h>
+#include <wrl/client.h>
 
 #include <string>
-
-struct IConnectionPoint;
-struct IOleObject;
-struct IOleInPlaceObject;
-struct IWebBrowser2;
 
 namespace forms {
 
@@ -48,13 +47,13 @@ class WebBrowserBox {
 
   HWND Window() const { return host_; }
   // Whether the control was made and activated in the host.
-  bool HasControl() const { return browser_ != nullptr; }
+  bool HasControl() const { return browser_.Get() != nullptr; }
   // Whether the control is in-place active now.
   bool IsInPlaceActive() const;
   // The control's own window (a child of the host), or nullptr.
   HWND ControlWindow() const;
   // The control, borrowed (not AddRef'ed), or nullptr without one.
-  IWebBrowser2* Browser() const { return browser_; }
+  IWebBrowser2* Browser() const { return browser_.Get(); }
 
   // Shows the address, given in the system code page, in the control; or
   // in the default browser when there is no control, it refuses the
@@ -67,8 +66,8 @@ class WebBrowserBox {
  private:
   friend class BrowserEvents;
   friend class BrowserSite;
-  explicit WebBrowserBox(HWND host) : host_(host) {}
-  ~WebBrowserBox() = default;
+  explicit WebBrowserBox(HWND host);
+  ~WebBrowserBox();
   static LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   void Embed();
@@ -81,13 +80,13 @@ class WebBrowserBox {
   static void OpenInDefaultBrowser(const char* address);
 
   HWND host_;
-  BrowserSite* site_ = nullptr;
-  IOleObject* object_ = nullptr;
-  IOleInPlaceObject* inPlace_ = nullptr;
-  IWebBrowser2* browser_ = nullptr;
+  Microsoft::WRL::ComPtr<BrowserSite> site_;
+  Microsoft::WRL::ComPtr<IOleObject> object_;
+  Microsoft::WRL::ComPtr<IOleInPlaceObject> inPlace_;
+  Microsoft::WRL::ComPtr<IWebBrowser2> browser_;
   // The control's DWebBrowserEvents2 connection and our sink on it.
-  BrowserEvents* events_ = nullptr;
-  IConnectionPoint* eventSource_ = nullptr;
+  Microsoft::WRL::ComPtr<BrowserEvents> events_;
+  Microsoft::WRL::ComPtr<IConnectionPoint> eventSource_;
   DWORD eventCookie_ = 0;
   // The control said it cannot handle content: addresses go elsewhere.
   bool cannotShow_ = false;

@@ -9,6 +9,8 @@
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 
+namespace skin {
+
 namespace {
 
 // BS_TYPEMASK covers four bits, but the kind is read from five: 0x10 and
@@ -88,7 +90,7 @@ LRESULT OnEraseBackground(HWND window, HDC dc) {
   int height = 0;
   GetWindowSize(window, &width, &height);
   const RECT all = {0, 0, width, height};
-  FillRect(dc, &all, Resources().FaceBrush);
+  FillRect(dc, &all, Resources().FaceBrush.get());
   return 1;
 }
 
@@ -171,3 +173,5 @@ LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       return CallPreviousProc(window, message, wParam, lParam);
   }
 }
+
+}  // namespace skin

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace skin {
+
 // The value of "Quelt_WindowType".
 enum ControlKind : std::int32_t {
   kNotSkinned = 0,
@@ -41,3 +43,5 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 // The procedure of every other window of a skinned tree.
 LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace skin

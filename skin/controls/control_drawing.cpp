@@ -5,9 +5,12 @@
 
 #include "skin/controls/control_discovery.h"
 #include "skin/core/drawing_resources.h"
-#include "skin/core/scoped_gdi.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
+#include "win32/failure_trace.h"
+#include "win32/scoped_gdi.h"
+
+namespace skin {
 
 namespace {
 
@@ -111,17 +114,18 @@ void DrawSkinnedButton(HWND button, HDC dc) {
   const DrawingResources& r = Resources();
 
   // Composed off-screen so the button reaches the screen in one copy.
-  ScopedMemoryDC memory(r.SpriteDC);
-  ScopedBitmap bitmap(CreateCompatibleBitmap(r.SpriteDC, width, height));
-  ScopedSelection bitmapSelection(memory.get(), bitmap.get());
+  win32::ScopedMemoryDC memory(r.SpriteDC);
+  win32::ScopedBitmap bitmap(win32::Traced(CreateCompatibleBitmap(r.SpriteDC, width, height),
+                                           "CreateCompatibleBitmap (button)"));
+  win32::ScopedSelection bitmapSelection(memory.get(), bitmap.get());
 
   const std::string text = GetWindowTextCopy(button);
   SetBkMode(memory.get(), TRANSPARENT);
   HFONT font = reinterpret_cast<HFONT>(SendMessageA(button, WM_GETFONT, 0, 0));
-  ScopedSelection fontSelection(memory.get(), font ? font : r.FallbackFont);
+  win32::ScopedSelection fontSelection(memory.get(), font ? font : r.FallbackFont);
 
   const RECT all = {0, 0, width, height};
-  FillRect(memory.get(), &all, r.FaceBrush);
+  FillRect(memory.get(), &all, r.FaceBrush.get());
   switch (ReadProp(button, prop::kControlKind)) {
     case kPushButtonKind:
       DrawPushFace(memory.get(), button, width, height, text);
@@ -139,7 +143,7 @@ void DrawSkinnedButton(HWND button, HDC dc) {
   if (dc) {
     BitBlt(dc, 0, 0, width, height, memory.get(), 0, 0, SRCCOPY);
   } else {
-    ScopedWindowDC own(button);
+    win32::ScopedWindowDC own(button);
     BitBlt(own.get(), 0, 0, width, height, memory.get(), 0, 0, SRCCOPY);
   }
 }
@@ -154,3 +158,5 @@ LRESULT HandleDrawItem(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
   }
   return CallPreviousProc(window, message, wParam, lParam);
 }
+
+}  // namespace skin

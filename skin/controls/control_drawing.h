@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+namespace skin {
+
 // The WM_DRAWITEM handling of the frame and container procedures: draws
 // skinned buttons and returns 1; anything else goes on to the previous
 // procedure of the window that received the message.
@@ -18,3 +20,5 @@ void DrawSkinnedButton(HWND button, HDC dc);
 // inner unscaled, the edges stretched along their length, the centre both
 // ways. Parts that come out empty are left out.
 void DrawNineSlice(HDC dc, const RECT& dest, const RECT& sourceCell, const RECT& inner);
+
+}  // namespace skin

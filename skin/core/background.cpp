@@ -3,18 +3,20 @@
 
 #include "skin/core/color_and_font.h"
 #include "skin/core/drawing_resources.h"
-#include "skin/core/scoped_gdi.h"
 #include "skin/core/skin_image.h"
 #include "skin/core/skin_manager.h"
-#include "skin/core/skin_objects.h"
+#include "win32/scoped_gdi.h"
 
-BackgroundState g_background = {};
+namespace skin {
+
+BackgroundState g_background;
 
 namespace {
 
 void ReplaceBackgroundBrush(COLORREF color) {
-  if (g_background.BackgroundBrush) GdipDeleteBrush(g_background.BackgroundBrush);
-  g_background.BackgroundBrush = MakeSolidFill(ColorToArgb(color, 255));
+  // The old brush goes before the new one is made, as it always has.
+  g_background.BackgroundBrush.reset();
+  g_background.BackgroundBrush.reset(MakeSolidFill(ColorToArgb(color, 255)));
 }
 
 }  // namespace
@@ -42,13 +44,13 @@ void RefreshBackground() {
 
 COLORREF GetImageAverageColor(GpImage* image) {
   // The whole picture reduced to one pixel with GDI+'s default interpolation.
-  ScopedWindowDC screen(nullptr);
-  ScopedMemoryDC dc(screen.get());
-  ScopedBitmap pixel(CreateCompatibleBitmap(screen.get(), 1, 1));
-  ScopedSelection selection(dc.get(), pixel.get());
+  win32::ScopedWindowDC screen(nullptr);
+  win32::ScopedMemoryDC dc(screen.get());
+  win32::ScopedBitmap pixel(CreateCompatibleBitmap(screen.get(), 1, 1));
+  win32::ScopedSelection selection(dc.get(), pixel.get());
   {
-    ScopedGraphics graphics(dc.get());
-    GdipDrawImageRect(graphics.get(), image, 0.0f, 0.0f, 1.0f, 1.0f);
+    win32::ScopedGraphics graphics(dc.get());
+    gdip::GdipDrawImageRect(graphics.get(), image, 0.0f, 0.0f, 1.0f, 1.0f);
   }
   return GetPixel(dc.get(), 0, 0);
 }
@@ -66,11 +68,13 @@ void SetFaceColor(COLORREF color) {
   DrawingResources& r = Resources();
   if (color == r.FaceColor) return;
   r.FaceColor = color;
-  DeleteObject(r.FaceBrush);
-  GdipDeleteBrush(r.FaceFillBrush);
-  r.FaceBrush = CreateSolidBrush(color);
-  r.FaceFillBrush = MakeSolidFill(ColorToArgb(color, 255));
+  r.FaceBrush.reset();
+  r.FaceFillBrush.reset();
+  r.FaceBrush.reset(CreateSolidBrush(color));
+  r.FaceFillBrush.reset(MakeSolidFill(ColorToArgb(color, 255)));
   Skin().RedrawAllWindows();
 }
 
 COLORREF GetFaceColor() { return Resources().FaceColor; }
+
+}  // namespace skin

@@ -5,14 +5,17 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "skin/core/gdiplus_flat.h"
+#include "win32/gdiplus_flat.h"
+#include "win32/scoped_gdi.h"
+
+namespace skin {
 
 // What frame rendering reads of the background.
 struct BackgroundState {
-  GpSolidFill* BackgroundBrush;   // fills the whole background of every window
-  std::int32_t BackgroundWidth;   // size of the picture as of the last refresh
-  std::int32_t BackgroundHeight;
-  COLORREF BackgroundColor;       // sampled from the picture at the last refresh
+  win32::ScopedSolidFill BackgroundBrush;  // fills the whole background of every window
+  std::int32_t BackgroundWidth = 0;        // size of the picture as of the last refresh
+  std::int32_t BackgroundHeight = 0;
+  COLORREF BackgroundColor = 0;  // sampled from the picture at the last refresh
 };
 extern BackgroundState g_background;
 
@@ -23,3 +26,5 @@ COLORREF GetImageAverageColor(GpImage* image);
 bool SetBackgroundColor(COLORREF color);
 void SetFaceColor(COLORREF color);
 COLORREF GetFaceColor();
+
+}  // namespace skin

@@ -1,7 +1,9 @@
 // Colour conversion, solid brushes and fonts.
 #include "skin/core/color_and_font.h"
 
-#include "skin/core/text_conversion.h"
+#include "win32/text_conversion.h"
+
+namespace skin {
 
 ARGB ColorToArgb(COLORREF color, BYTE alpha) {
   const ARGB red = GetRValue(color);
@@ -12,22 +14,24 @@ ARGB ColorToArgb(COLORREF color, BYTE alpha) {
 
 GpSolidFill* MakeSolidFill(ARGB color) {
   GpSolidFill* brush = nullptr;
-  if (GdipCreateSolidFill(color, &brush) != Gdiplus::Ok) return nullptr;
+  if (gdip::GdipCreateSolidFill(color, &brush) != Gdiplus::Ok) return nullptr;
   return brush;
 }
 
 GpFont* MakeFont(const char* faceName, float size, int style, int unit) {
-  const std::wstring face = AnsiToWide(faceName);
+  const std::wstring face = win32::AnsiToWide(faceName);
   GpFontFamily* family = nullptr;
-  if (GdipCreateFontFamilyFromName(face.c_str(), nullptr, &family) != Gdiplus::Ok) {
+  if (gdip::GdipCreateFontFamilyFromName(face.c_str(), nullptr, &family) != Gdiplus::Ok) {
     // Clone the generic family so that it may be deleted like any other.
     GpFontFamily* generic = nullptr;
-    if (GdipGetGenericFontFamilySansSerif(&generic) != Gdiplus::Ok) return nullptr;
-    if (GdipCloneFontFamily(generic, &family) != Gdiplus::Ok) return nullptr;
+    if (gdip::GdipGetGenericFontFamilySansSerif(&generic) != Gdiplus::Ok) return nullptr;
+    if (gdip::GdipCloneFontFamily(generic, &family) != Gdiplus::Ok) return nullptr;
   }
   GpFont* font = nullptr;
   const GpStatus status =
-      GdipCreateFont(family, size, style, static_cast<Gdiplus::Unit>(unit), &font);
-  GdipDeleteFontFamily(family);
+      gdip::GdipCreateFont(family, size, style, static_cast<Gdiplus::Unit>(unit), &font);
+  gdip::GdipDeleteFontFamily(family);
   return status == Gdiplus::Ok ? font : nullptr;
 }
+
+}  // namespace skin

@@ -2,7 +2,9 @@
 // brushes and fonts with.
 #pragma once
 
-#include "skin/core/gdiplus_flat.h"
+#include "win32/gdiplus_flat.h"
+
+namespace skin {
 
 // A Windows colour 0x00BBGGRR with an alpha as the GDI+ colour 0xAARRGGBB.
 // The Windows colour's highest byte is ignored.
@@ -15,3 +17,5 @@ GpSolidFill* MakeSolidFill(ARGB color);
 // that is not installed falls back to the generic sans-serif family, so the
 // frame's texts are still drawn.
 GpFont* MakeFont(const char* faceName, float size, int style, int unit);
+
+}  // namespace skin

@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <cstring>
 
-#include "assets/ico_directory.h"
-#include "skin/core/scoped_gdi.h"
+#include <wrl/client.h>
+
+#include "win32/com_object.h"
+#include "win32/icon_resource.h"
+#include "win32/scoped_gdi.h"
+
+namespace skin {
 
 namespace {
-
-constexpr DWORD kIconFormatVersion = 0x30000;
 
 constexpr std::size_t kBmpFileHeaderSize = 14;
 constexpr std::size_t kBmpInfoHeaderSize = 40;
@@ -56,28 +59,10 @@ bool IsKnownBitCount(WORD bits) {
 // their end. A decoder may seek beyond the end (a damaged length field
 // sends it there), which streams allow; Wine's stream on a global block
 // then reads on into whatever memory follows the block.
-class BlockStream final : public IStream {
+class BlockStream final : public win32::ComObject<IStream> {
  public:
   BlockStream(const unsigned char* bytes, ULONG size, ULONG position = 0)
       : bytes_(bytes), size_(size), position_(position) {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (id != __uuidof(IUnknown) && id != __uuidof(ISequentialStream) &&
-        id != __uuidof(IStream)) {
-      return E_NOINTERFACE;
-    }
-    *object = static_cast<IStream*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&references_); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
 
   HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG count, ULONG* read) override {
     const ULONG available = position_ < size_ ? size_ - position_ : 0;
@@ -137,24 +122,27 @@ class BlockStream final : public IStream {
   }
 
  private:
-  ~BlockStream() = default;
+  void* Find(REFIID iid) override {
+    if (iid == __uuidof(ISequentialStream) || iid == __uuidof(IStream)) {
+      return static_cast<IStream*>(this);
+    }
+    return nullptr;
+  }
 
   const unsigned char* bytes_;
   ULONG size_;
   ULONG position_;
-  LONG references_ = 1;
 };
 
 }  // namespace
 
 HICON IconFromIco(const void* data, std::size_t size, int index, int* width, int* height) {
-  IcoImage image;
-  if (!FindIcoImage(static_cast<const unsigned char*>(data), size, index, &image)) return nullptr;
+  win32::IcoImage image;
+  if (!win32::FindIcoImage(static_cast<const unsigned char*>(data), size, index, &image))
+    return nullptr;
   if (width) *width = image.width;
   if (height) *height = image.height;
-  // The image's own size is kept: no desired size, no LR_DEFAULTSIZE.
-  return CreateIconFromResourceEx(const_cast<PBYTE>(image.bytes), image.size, TRUE,
-                                  kIconFormatVersion, 0, 0, LR_DEFAULTCOLOR);
+  return win32::IconFromIcoImage(image);  // at the size stored in the image
 }
 
 HBITMAP BitmapFromBmp(const void* data, std::size_t size) {
@@ -176,7 +164,7 @@ HBITMAP BitmapFromBmp(const void* data, std::size_t size) {
   if (pixelBytes == 0 || pixelOffset + pixelBytes > size) return nullptr;
 
   const auto* info = reinterpret_cast<const BITMAPINFO*>(bytes + kBmpFileHeaderSize);
-  ScopedWindowDC screen(nullptr);
+  win32::ScopedWindowDC screen(nullptr);
   return CreateDIBitmap(screen.get(), &info->bmiHeader, CBM_INIT, bytes + pixelOffset, info,
                         DIB_RGB_COLORS);
 }
@@ -192,17 +180,21 @@ GpImage* ImageFromBytes(const void* data, std::size_t size, UINT* width, UINT* h
   // The stream does not own the block: the image reads from it as long as it
   // lives, and the block is freed only after the image has been disposed.
   // The block is fixed memory: its handle is its address.
-  IStream* stream = new BlockStream(static_cast<const unsigned char*>(block),
-                                    static_cast<ULONG>(size));
+  Microsoft::WRL::ComPtr<IStream> stream;
+  stream.Attach(
+      new BlockStream(static_cast<const unsigned char*>(block), static_cast<ULONG>(size)));
   GpImage* image = nullptr;
-  const GpStatus status = GdipLoadImageFromStream(stream, &image);
-  stream->Release();  // GDI+ holds its own reference
+  // GDI+ keeps a reference of its own for as long as the image lives.
+  const GpStatus status = gdip::GdipLoadImageFromStream(stream.Get(), &image);
+  stream.Reset();
   if (status != Gdiplus::Ok || !image) {
     GlobalFree(block);
     return nullptr;
   }
-  if (width) GdipGetImageWidth(image, width);
-  if (height) GdipGetImageHeight(image, height);
+  if (width) gdip::GdipGetImageWidth(image, width);
+  if (height) gdip::GdipGetImageHeight(image, height);
   if (memoryBlock) *memoryBlock = block;
   return image;
 }
+
+}  // namespace skin

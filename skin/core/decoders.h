@@ -5,7 +5,9 @@
 
 #include <cstddef>
 
-#include "skin/core/gdiplus_flat.h"
+#include "win32/gdiplus_flat.h"
+
+namespace skin {
 
 // The icon of the ICO directory entry at index, at the size stored in the
 // image; null when the entry or its image is outside the data or the system
@@ -27,3 +29,5 @@ HBITMAP BitmapFromBmp(const void* data, std::size_t size);
 // width and height (optional) receive the image's size.
 GpImage* ImageFromBytes(const void* data, std::size_t size, UINT* width = nullptr,
                         UINT* height = nullptr, HGLOBAL* memoryBlock = nullptr);
+
+}  // namespace skin

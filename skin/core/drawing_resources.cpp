@@ -1,7 +1,7 @@
 // Building the drawing resources at start-up.
 #include "skin/core/drawing_resources.h"
 
-#include "skin/core/dib_section.h"
+#include "win32/dib_section.h"
 
 #include <shellapi.h>
 
@@ -9,7 +9,9 @@
 #include "skin/core/color_and_font.h"
 #include "skin/core/decoders.h"
 #include "skin/core/skin_manager.h"
-#include "skin/core/text_conversion.h"
+#include "win32/text_conversion.h"
+
+namespace skin {
 
 DrawingResources* g_drawingResources = nullptr;
 
@@ -25,9 +27,9 @@ constexpr BYTE kOutlineAlpha = 150;
 
 GpStringFormat* MakeStringFormat(Gdiplus::StringAlignment alignment) {
   GpStringFormat* format = nullptr;
-  GdipCreateStringFormat(0, kSimplifiedChinese, &format);
-  GdipSetStringFormatAlign(format, alignment);
-  GdipSetStringFormatLineAlign(format, Gdiplus::StringAlignmentCenter);
+  gdip::GdipCreateStringFormat(0, kSimplifiedChinese, &format);
+  gdip::GdipSetStringFormatAlign(format, alignment);
+  gdip::GdipSetStringFormatLineAlign(format, Gdiplus::StringAlignmentCenter);
   return format;
 }
 
@@ -36,12 +38,12 @@ GpStringFormat* MakeStringFormat(Gdiplus::StringAlignment alignment) {
 // under Wine, with the same result.
 HDC MakeFrameSpriteDC(GpImage* sprite) {
   UINT width = 0, height = 0;
-  GdipGetImageWidth(sprite, &width);
-  GdipGetImageHeight(sprite, &height);
+  gdip::GdipGetImageWidth(sprite, &width);
+  gdip::GdipGetImageHeight(sprite, &height);
   void* bits = nullptr;
   // Top-down, as GDI+ hands rows.
-  HBITMAP section = CreateTopDownSection(nullptr, static_cast<int>(width), static_cast<int>(height),
-                                         &bits);
+  HBITMAP section = win32::CreateTopDownSection(nullptr, static_cast<int>(width),
+                                                static_cast<int>(height), &bits);
   if (!section) return nullptr;
   Gdiplus::BitmapData data = {};
   data.Width = width;
@@ -51,10 +53,10 @@ HDC MakeFrameSpriteDC(GpImage* sprite) {
   data.Scan0 = bits;
   const Gdiplus::GpRect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
   // The rows are written straight into the DIB's memory.
-  GdipBitmapLockBits(static_cast<Gdiplus::GpBitmap*>(sprite), &all,
-                     Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
-                     PixelFormat32bppPARGB, &data);
-  GdipBitmapUnlockBits(static_cast<Gdiplus::GpBitmap*>(sprite), &data);
+  gdip::GdipBitmapLockBits(static_cast<Gdiplus::GpBitmap*>(sprite), &all,
+                           Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
+                           PixelFormat32bppPARGB, &data);
+  gdip::GdipBitmapUnlockBits(static_cast<Gdiplus::GpBitmap*>(sprite), &data);
   HDC dc = CreateCompatibleDC(nullptr);
   SelectObject(dc, section);
   return dc;
@@ -85,10 +87,10 @@ void InitDrawingResources() {
 
   r.GlowBrush = MakeSolidFill(ColorToArgb(RGB(0, 0, 0), kGlowAlpha));
   r.TextBrush = MakeSolidFill(ColorToArgb(RGB(255, 255, 255), 255));
-  GdipCreatePen1(ColorToArgb(RGB(0, 0, 0), kOutlineAlpha), 1.0f, Gdiplus::UnitWorld,
-                 &r.OutlinePen);
+  gdip::GdipCreatePen1(ColorToArgb(RGB(0, 0, 0), kOutlineAlpha), 1.0f, Gdiplus::UnitWorld,
+                       &r.OutlinePen);
 
-  const std::string face = Utf8ToAnsi("宋体");
+  const std::string face = win32::Utf8ToAnsi("宋体");
   r.CaptionFont = MakeFont(face.c_str(), kUiFontSize, kFontStyleBold, kUnitPixel);
   r.ItemFont = MakeFont(face.c_str(), kUiFontSize, kFontStyleRegular, kUnitPixel);
   r.CenteredFormat = MakeStringFormat(Gdiplus::StringAlignmentCenter);
@@ -105,6 +107,8 @@ void InitDrawingResources() {
 
   r.FallbackFont = static_cast<HFONT>(GetStockObject(OEM_FIXED_FONT));
   r.FaceColor = GetSysColor(COLOR_BTNFACE);
-  r.FaceBrush = CreateSolidBrush(r.FaceColor);
-  r.FaceFillBrush = MakeSolidFill(ColorToArgb(r.FaceColor, 255));
+  r.FaceBrush.reset(CreateSolidBrush(r.FaceColor));
+  r.FaceFillBrush.reset(MakeSolidFill(ColorToArgb(r.FaceColor, 255)));
 }
+
+}  // namespace skin

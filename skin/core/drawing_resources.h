@@ -2,7 +2,10 @@
 // built once at start-up and kept for the whole run.
 #pragma once
 
-#include "skin/core/gdiplus_flat.h"
+#include "win32/gdiplus_flat.h"
+#include "win32/scoped_gdi.h"
+
+namespace skin {
 
 struct DrawingResources {
   ULONG_PTR GdiplusToken;
@@ -21,9 +24,11 @@ struct DrawingResources {
   HDC SpriteDC;                    // holds ControlSprite selected
   HBITMAP ControlSprite;           // the push-button faces
   HFONT FallbackFont;              // for a button that reports no font
-  COLORREF FaceColor;              // the only member that changes later
-  HBRUSH FaceBrush;
-  GpSolidFill* FaceFillBrush;
+  // The face colour and its brushes are the only members that change
+  // later: the brushes are replaced whenever the colour is.
+  COLORREF FaceColor;
+  win32::ScopedGdiBrush FaceBrush;
+  win32::ScopedSolidFill FaceFillBrush;
 };
 
 // The program's one instance; zero-filled by CreateSkinObjects.
@@ -40,3 +45,5 @@ void InitDrawingResources();
 // The program's icon: integer resources 129 and 128, then "DEFAULT_ICON",
 // then the shell's icon for ".exe" files.
 HICON FindAppIcon(HMODULE module);
+
+}  // namespace skin

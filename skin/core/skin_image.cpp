@@ -4,14 +4,18 @@
 #include <string>
 
 #include "skin/core/decoders.h"
-#include "skin/core/text_conversion.h"
+#include "win32/text_conversion.h"
+
+namespace skin {
+
+SkinImage* g_skinImage = nullptr;
 
 namespace {
 
 void Release(SkinImage* self) {
   // The image reads from the block, so it goes first.
   if (self->Image) {
-    GdipDisposeImage(self->Image);
+    gdip::GdipDisposeImage(self->Image);
     self->Image = nullptr;
   }
   if (self->MemoryBlock) {
@@ -32,8 +36,8 @@ void SetImage(SkinImage* self, GpImage* image) {
   if (image) {
     UINT width = 0;
     UINT height = 0;
-    GdipGetImageWidth(image, &width);
-    GdipGetImageHeight(image, &height);
+    gdip::GdipGetImageWidth(image, &width);
+    gdip::GdipGetImageHeight(image, &height);
     self->Width = width;
     self->Height = height;
   }
@@ -49,9 +53,9 @@ bool LoadFromBytes(SkinImage* self, const void* data, std::size_t size) {
 }
 
 bool LoadFromFile(SkinImage* self, const char* path) {
-  const std::wstring widePath = AnsiToWide(path);
+  const std::wstring widePath = win32::AnsiToWide(path);
   GpImage* image = nullptr;
-  if (GdipLoadImageFromFile(widePath.c_str(), &image) != Gdiplus::Ok || !image) return false;
+  if (gdip::GdipLoadImageFromFile(widePath.c_str(), &image) != Gdiplus::Ok || !image) return false;
   SetImage(self, image);
   return true;
 }
@@ -67,3 +71,5 @@ constexpr SkinImageOperations kOperations = {
 }  // namespace
 
 SkinImage* NewSkinImage() { return new SkinImage{&kOperations, nullptr, nullptr, 0, 0}; }
+
+}  // namespace skin

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "skin/core/gdiplus_flat.h"
+#include "win32/gdiplus_flat.h"
+
+namespace skin {
 
 struct SkinImage;
 
@@ -31,3 +33,8 @@ struct SkinImage {
 
 // A new, empty SkinImage (all fields zero).
 SkinImage* NewSkinImage();
+
+// The program's one background picture, made by CreateSkinObjects.
+extern SkinImage* g_skinImage;
+
+}  // namespace skin

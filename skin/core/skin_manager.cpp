@@ -1,43 +1,9 @@
-// The operation table of the skin object.
+// The program's one skin object; the engine fills its table in
+// (skin/engine/skin_operations).
 #include "skin/core/skin_manager.h"
 
-#include "skin/core/attachment.h"
-#include "skin/core/background.h"
-#include "skin/frame/rendering.h"
-#include "skin/items/tabs.h"
+namespace skin {
 
 SkinManager* g_skinManager = nullptr;
 
-namespace {
-
-// The object holds no state, so destroying it has nothing to undo.
-void Destroy(SkinManager*) {}
-
-SkinManager* Copy(const SkinManager* self) { return new SkinManager{self->operations}; }
-
-constexpr SkinOperations kOperations = {
-    Destroy,
-    Copy,
-    SetBackgroundImageFromBytes,
-    SetBackgroundImageFromFile,
-    RefreshBackground,
-    GetImageAverageColor,
-    SetBackgroundColor,
-    AttachWindow,
-    SkinChildControls,
-    RedrawAllWindows,
-    SetStatusText,
-    AddTab,
-    SelectTab,
-    RemoveTab,
-    AddItem,
-    SetHelpClickHandler,
-    SetMainMenuClickHandler,
-    EnableSizing,
-    SetFaceColor,
-    GetFaceColor,
-};
-
-}  // namespace
-
-SkinManager* NewSkinManager() { return new SkinManager{&kOperations}; }
+}  // namespace skin

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "skin/core/gdiplus_flat.h"
 #include "skin/core/window_registry.h"
+#include "win32/gdiplus_flat.h"
+
+namespace skin {
 
 struct SkinManager;
 
@@ -53,11 +55,13 @@ struct SkinManager {
   const SkinOperations* operations;
 };
 
-// The program's one skin object, made by CreateSkinObjects.
+// The program's one skin object, made by CreateSkinObjects. The engine's own
+// parts reach its other operations through it too (the background code asks
+// it to redraw all windows): a lower layer calls what the layers above fill
+// in, without including them.
 extern SkinManager* g_skinManager;
 
 // The operations of the one skin object: Skin().SetFaceColor(0xFFFFFF).
 inline const SkinOperations& Skin() { return *g_skinManager->operations; }
 
-// A new skin object with the engine's operation table.
-SkinManager* NewSkinManager();
+}  // namespace skin

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace skin {
+
 LPCSTR PropKey(const char* name) {
   // A handful of names, each looked up many times a second: a short list
   // compared by content beats any map. Atoms are kept for the whole run, as
@@ -21,3 +23,5 @@ LPCSTR PropKey(const char* name) {
   atoms.push_back({name, atom});
   return MAKEINTATOM(atom);
 }
+
+}  // namespace skin

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace skin {
+
 namespace prop {
 
 // On every window the engine subclassed: its previous window procedure.
@@ -71,3 +73,5 @@ template <typename Handle>
 void WritePropAs(HWND window, const char* name, Handle value) {
   SetPropA(window, PropKey(name), reinterpret_cast<HANDLE>(value));
 }
+
+}  // namespace skin

@@ -4,8 +4,11 @@
 
 #include <vector>
 
-#include "skin/core/skin_objects.h"
 #include "skin/core/window_properties.h"
+
+namespace skin {
+
+WindowRegistry* g_windowRegistry = nullptr;
 
 std::unique_ptr<RECT> MakeRect(LONG left, LONG top, LONG right, LONG bottom) {
   return std::make_unique<RECT>(RECT{left, top, right, bottom});
@@ -79,3 +82,5 @@ std::string GetWindowTextCopy(HWND window) {
   GetWindowTextA(window, buffer.data(), length + 1);
   return std::string(buffer.data());
 }
+
+}  // namespace skin

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace skin {
+
 // A callback without arguments, run when a button or tab is clicked. Held
 // at full pointer size, in window properties too.
 using EventRoutine = void (*)();
@@ -30,6 +32,12 @@ enum CaptionButtonId : std::int32_t {
   kUnusedButton = 6,
   kHelpButton = 7,
 };
+
+// Positions every attached window's items keep: close is always the first
+// item; with a maximise box, maximise and restore are the next two.
+inline constexpr std::int32_t kCloseItem = 1;
+inline constexpr std::int32_t kMaximizeItem = 2;
+inline constexpr std::int32_t kRestoreItem = 3;
 
 // One element of the banner or the status bar.
 struct SkinItem {
@@ -79,6 +87,9 @@ struct WindowRegistry {
   std::vector<std::unique_ptr<WindowRecord>> records;
 };
 
+// The program's one registry, made by CreateSkinObjects.
+extern WindowRegistry* g_windowRegistry;
+
 // A newly made rectangle owned by the caller.
 std::unique_ptr<RECT> MakeRect(LONG left, LONG top, LONG right, LONG bottom);
 
@@ -105,3 +116,5 @@ RECT GetWindowSize(HWND window, int* width = nullptr, int* height = nullptr);
 
 // A copy of the window's text (system code page).
 std::string GetWindowTextCopy(HWND window);
+
+}  // namespace skin

@@ -1,6 +1,8 @@
 // The fixed geometry of the drawn frame.
 #pragma once
 
+namespace skin {
+
 namespace frame {
 
 // Banner pictures are drawn 10 px past the banner and fade out over them.
@@ -26,3 +28,5 @@ inline constexpr int kGripFromCorner = 14;
 inline constexpr int kCornerEllipse = 3;
 
 }  // namespace frame
+
+}  // namespace skin

@@ -1,6 +1,8 @@
 // Border hit-testing and sizing.
 #include "skin/frame/hit_testing.h"
 
+namespace skin {
+
 namespace {
 
 // Corners reach further in than edges, so they are easy to catch.
@@ -45,3 +47,5 @@ LPCSTR CursorOfHitCode(WORD hitCode) {
     default: return IDC_ARROW;
   }
 }
+
+}  // namespace skin

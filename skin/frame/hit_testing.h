@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace skin {
+
 // The border code (HTLEFT .. HTBOTTOMRIGHT) of a screen point near the edges
 // of the window rectangle, or nothing when the point is further in.
 std::optional<LRESULT> BorderHitCode(const RECT& window, int x, int y);
@@ -16,3 +18,5 @@ void StartBorderSizing(HWND window, WPARAM hitCode, LPARAM lParam);
 
 // The cursor of a hit code: arrows for the inside, sizing arrows for edges.
 LPCSTR CursorOfHitCode(WORD hitCode);
+
+}  // namespace skin

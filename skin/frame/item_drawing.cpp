@@ -3,11 +3,14 @@
 
 #include <string>
 
-#include "skin/core/dib_section.h"
 #include "skin/core/drawing_resources.h"
-#include "skin/core/scoped_gdi.h"
-#include "skin/core/text_conversion.h"
 #include "skin/frame/sprite_cells.h"
+#include "win32/dib_section.h"
+#include "win32/failure_trace.h"
+#include "win32/scoped_gdi.h"
+#include "win32/text_conversion.h"
+
+namespace skin {
 
 namespace {
 
@@ -76,7 +79,7 @@ void DrawSkinItem(const SkinItem& item, HDC dc, GpGraphics* graphics) {
   const bool drawsText = (item.nType == kTabItem || item.nType == kStatusTextItem) &&
                          item.szText && !item.szText->empty();
   if (!graphics && drawsText) {
-    ScopedGraphics own(dc);
+    win32::ScopedGraphics own(dc);
     DrawSkinItem(item, dc, own.get());
     return;
   }
@@ -99,17 +102,18 @@ class GlowLayer {
  public:
   GlowLayer(HDC target, int width, int height) : width_(width), height_(height) {
     void* bits = nullptr;
-    bitmap_ = CreateTopDownSection(target, width, height, &bits);
+    bitmap_ = win32::Traced(win32::CreateTopDownSection(target, width, height, &bits),
+                            "CreateDIBSection (text layer)");
     if (!bitmap_) return;
     // Premultiplied pixels over the section's own memory: what GDI+ draws
     // is what AlphaBlend reads.
-    GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppPARGB,
-                              static_cast<BYTE*>(bits), &image_);
-    if (image_) GdipGetImageGraphicsContext(image_, &graphics_);
+    gdip::GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppPARGB,
+                                    static_cast<BYTE*>(bits), &image_);
+    if (image_) gdip::GdipGetImageGraphicsContext(image_, &graphics_);
   }
   ~GlowLayer() {
-    if (graphics_) GdipDeleteGraphics(graphics_);
-    if (image_) GdipDisposeImage(image_);
+    if (graphics_) gdip::GdipDeleteGraphics(graphics_);
+    if (image_) gdip::GdipDisposeImage(image_);
     if (bitmap_) DeleteObject(bitmap_);
   }
   GlowLayer(const GlowLayer&) = delete;
@@ -121,9 +125,9 @@ class GlowLayer {
   // corner at (x, y) plus the offset.
   template <size_t count>
   void BlendOnto(HDC dc, int x, int y, const int (&offsets)[count][2]) const {
-    GdipFlush(graphics_, Gdiplus::FlushIntentionSync);
-    ScopedMemoryDC source(dc);
-    ScopedSelection selected(source.get(), bitmap_);
+    gdip::GdipFlush(graphics_, Gdiplus::FlushIntentionSync);
+    win32::ScopedMemoryDC source(dc);
+    win32::ScopedSelection selected(source.get(), bitmap_);
     const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     for (const auto& offset : offsets) {
       AlphaBlend(dc, x + offset[0], y + offset[1], width_, height_, source.get(), 0, 0, width_,
@@ -131,7 +135,7 @@ class GlowLayer {
     }
   }
 
-  void Clear() { GdipGraphicsClear(graphics_, 0); }
+  void Clear() { gdip::GdipGraphicsClear(graphics_, 0); }
 
  private:
   int width_;
@@ -151,7 +155,7 @@ void DrawHaloText(HDC dc, GpGraphics* graphics, const char* text, GpFont* font, 
                   int width, int height, GpStringFormat* format) {
   // The halo has no copies straight above and below the text.
   static constexpr int kHaloOffsets[6][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {1, -1}, {1, 0}, {1, 1}};
-  const std::wstring wide = AnsiToWide(text);
+  const std::wstring wide = win32::AnsiToWide(text);
   // A layout box clips the text, and the layer is the box; a text without
   // one is as large as it measures.
   const bool boxed = width > 0 && height > 0;
@@ -161,8 +165,8 @@ void DrawHaloText(HDC dc, GpGraphics* graphics, const char* text, GpFont* font, 
   if (!boxed) {
     const Gdiplus::RectF unbounded{0, 0, 0, 0};
     Gdiplus::RectF bounds{};
-    GdipMeasureString(graphics, wide.c_str(), -1, font, &unbounded, format, &bounds, nullptr,
-                      nullptr);
+    gdip::GdipMeasureString(graphics, wide.c_str(), -1, font, &unbounded, format, &bounds, nullptr,
+                            nullptr);
     margin = kUnboxedMargin;
     layerWidth = int(bounds.X + bounds.Width) + 1 + 2 * margin;
     layerHeight = int(bounds.Y + bounds.Height) + 1 + 2 * margin;
@@ -170,11 +174,12 @@ void DrawHaloText(HDC dc, GpGraphics* graphics, const char* text, GpFont* font, 
   GlowLayer layer(dc, layerWidth, layerHeight);
   if (layer.graphics()) {
     Gdiplus::TextRenderingHint hint = Gdiplus::TextRenderingHintSystemDefault;
-    GdipGetTextRenderingHint(graphics, &hint);
-    GdipSetTextRenderingHint(layer.graphics(), hint);
+    gdip::GdipGetTextRenderingHint(graphics, &hint);
+    gdip::GdipSetTextRenderingHint(layer.graphics(), hint);
     const Gdiplus::RectF box{float(margin), float(margin), float(width), float(height)};
-    GdipDrawString(layer.graphics(), wide.c_str(), -1, font, &box, format, Resources().GlowBrush);
-    GdipFlush(graphics, Gdiplus::FlushIntentionSync);  // what lies beneath is on the DC
+    gdip::GdipDrawString(layer.graphics(), wide.c_str(), -1, font, &box, format,
+                         Resources().GlowBrush);
+    gdip::GdipFlush(graphics, Gdiplus::FlushIntentionSync);  // what lies beneath is on the DC
     layer.BlendOnto(dc, x - margin, y - margin, kHaloOffsets);
     // The white copy goes through the layer as well. An opaque string drawn
     // straight on a DC is handed to GDI, which under Wine draws the font's
@@ -183,7 +188,8 @@ void DrawHaloText(HDC dc, GpGraphics* graphics, const char* text, GpFont* font, 
     // The layer's rasteriser draws the outlines, as GDI+ does on Windows.
     static constexpr int kInPlace[1][2] = {{0, 0}};
     layer.Clear();
-    GdipDrawString(layer.graphics(), wide.c_str(), -1, font, &box, format, Resources().TextBrush);
+    gdip::GdipDrawString(layer.graphics(), wide.c_str(), -1, font, &box, format,
+                         Resources().TextBrush);
     layer.BlendOnto(dc, x - margin, y - margin, kInPlace);
     return;
   }
@@ -191,10 +197,10 @@ void DrawHaloText(HDC dc, GpGraphics* graphics, const char* text, GpFont* font, 
   for (const auto& offset : kHaloOffsets) {
     const Gdiplus::RectF box{float(x + offset[0]), float(y + offset[1]), float(width),
                              float(height)};
-    GdipDrawString(graphics, wide.c_str(), -1, font, &box, format, Resources().GlowBrush);
+    gdip::GdipDrawString(graphics, wide.c_str(), -1, font, &box, format, Resources().GlowBrush);
   }
   const Gdiplus::RectF box{float(x), float(y), float(width), float(height)};
-  GdipDrawString(graphics, wide.c_str(), -1, font, &box, format, Resources().TextBrush);
+  gdip::GdipDrawString(graphics, wide.c_str(), -1, font, &box, format, Resources().TextBrush);
 }
 
 void DrawSpritePart(HDC dc, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) {
@@ -205,6 +211,8 @@ void DrawSpritePart(HDC dc, int dx, int dy, int dw, int dh, int sx, int sy, int 
 
 void DrawImagePart(GpGraphics* graphics, GpImage* image, float dx, float dy, float dw, float dh,
                    float sx, float sy, float sw, float sh) {
-  GdipDrawImageRectRect(graphics, image, dx, dy, dw, dh, sx, sy, sw, sh, Gdiplus::UnitPixel,
-                        nullptr, nullptr, nullptr);
+  gdip::GdipDrawImageRectRect(graphics, image, dx, dy, dw, dh, sx, sy, sw, sh, Gdiplus::UnitPixel,
+                              nullptr, nullptr, nullptr);
 }
+
+}  // namespace skin

@@ -2,8 +2,10 @@
 // primitives of the frame: a part of an image, and white text with a halo.
 #pragma once
 
-#include "skin/core/gdiplus_flat.h"
 #include "skin/core/window_registry.h"
+#include "win32/gdiplus_flat.h"
+
+namespace skin {
 
 // Draws one item over whatever the DC holds. dc is the window's cache DC and
 // graphics a GDI+ graphics object on it, or null: sprite cells and icons go
@@ -25,3 +27,5 @@ void DrawSpritePart(HDC dc, int dx, int dy, int dw, int dh, int sx, int sy, int 
 // stretching when the sizes differ.
 void DrawImagePart(GpGraphics* graphics, GpImage* image, float dx, float dy, float dw, float dh,
                    float sx, float sy, float sw, float sh);
+
+}  // namespace skin

@@ -1,10 +1,12 @@
 // Painting attached windows from their render caches.
 #include "skin/frame/painting.h"
 
-#include "skin/core/scoped_gdi.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "skin/frame/frame_geometry.h"
+#include "win32/scoped_gdi.h"
+
+namespace skin {
 
 void EraseFromCache(HWND window, HDC dc) {
   int width = 0;
@@ -30,8 +32,10 @@ void RepaintFrameEdges(HWND window) {
   const int status = static_cast<int>(ReadProp(window, prop::kStatusHeight));
   const int strip = height - banner - status;
   HDC cache = ReadPropAs<HDC>(window, prop::kCacheDC);
-  ScopedWholeWindowDC dc(window);
+  win32::ScopedWholeWindowDC dc(window);
   BitBlt(dc.get(), 0, banner, frame::kPanelInset, strip, cache, 0, banner, SRCCOPY);
   BitBlt(dc.get(), width - frame::kPanelInset, banner, frame::kPanelInset, strip, cache,
          width - frame::kPanelInset, banner, SRCCOPY);
 }
+
+}  // namespace skin

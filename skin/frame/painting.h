@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+namespace skin {
+
 // WM_ERASEBKGND: the whole cache into the given DC.
 void EraseFromCache(HWND window, HDC dc);
 
@@ -13,3 +15,5 @@ void PaintFromCache(HWND window);
 // The 3 px strips left and right of the client panel, through the window
 // DC, after the system may have drawn its own frame over them.
 void RepaintFrameEdges(HWND window);
+
+}  // namespace skin

@@ -2,19 +2,23 @@
 #include "skin/frame/rendering.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "skin/core/background.h"
 #include "skin/core/color_and_font.h"
-#include "skin/core/dib_section.h"
 #include "skin/core/drawing_resources.h"
-#include "skin/core/scoped_gdi.h"
 #include "skin/core/skin_image.h"
-#include "skin/core/skin_objects.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "skin/frame/frame_geometry.h"
 #include "skin/frame/item_drawing.h"
+#include "skin/frame/render_cache.h"
 #include "skin/frame/sprite_cells.h"
+#include "win32/dib_section.h"
+#include "win32/failure_trace.h"
+#include "win32/scoped_gdi.h"
+
+namespace skin {
 
 namespace {
 
@@ -31,32 +35,43 @@ struct Canvas {
   int status;
 };
 
+// The two render caches of a window: "QueltCacheDC" with the frame as the
+// window shows it, "QueltBackDC" with the frame before title and items.
+struct FrameCaches {
+  RenderCache front;
+  RenderCache back;
+};
+
+// The engine's own hold on every window's caches; the window properties
+// name the same handles for whoever reads them.
+std::unordered_map<HWND, FrameCaches>& Caches() {
+  static std::unordered_map<HWND, FrameCaches> caches;
+  return caches;
+}
+
+void PublishCache(HWND window, const RenderCache& cache, const char* dcName, const char* bitmapName,
+                  const char* displacedName) {
+  WritePropAs(window, dcName, cache.dc());
+  WritePropAs(window, bitmapName, cache.bitmap());
+  WritePropAs(window, displacedName, cache.displaced());
+}
+
 // Makes the two cache DCs on the first render and new W x H bitmaps on every
 // render, deleting the bitmaps of the previous one.
-void PrepareCaches(HWND window, HDC screen, int width, int height) {
-  HDC cache = ReadPropAs<HDC>(window, prop::kCacheDC);
-  HDC back = ReadPropAs<HDC>(window, prop::kBackDC);
-  if (!cache) {
-    cache = CreateCompatibleDC(screen);
-    back = CreateCompatibleDC(screen);
+HDC PrepareCaches(HWND window, HDC screen, int width, int height) {
+  FrameCaches& caches = Caches()[window];
+  const bool first = !caches.front.dc();
+  caches.front.Resize(screen, width, height);
+  caches.back.Resize(screen, width, height);
+  if (first) {
+    HDC cache = caches.front.dc();
     SetBkMode(cache, TRANSPARENT);
     SetStretchBltMode(cache, HALFTONE);
     SetBrushOrgEx(cache, 0, 0, nullptr);  // HALFTONE wants the origin reset
-    WritePropAs(window, prop::kCacheDC, cache);
-    WritePropAs(window, prop::kBackDC, back);
   }
-  if (HBITMAP old = ReadPropAs<HBITMAP>(window, prop::kCacheBitmap)) {
-    SelectObject(cache, ReadPropAs<HGDIOBJ>(window, prop::kCacheOldBitmap));
-    DeleteObject(old);
-    SelectObject(back, ReadPropAs<HGDIOBJ>(window, prop::kBackOldBitmap));
-    DeleteObject(ReadPropAs<HBITMAP>(window, prop::kBackBitmap));
-  }
-  HBITMAP cacheBitmap = CreateCompatibleBitmap(screen, width, height);
-  HBITMAP backBitmap = CreateCompatibleBitmap(screen, width, height);
-  WritePropAs(window, prop::kCacheBitmap, cacheBitmap);
-  WritePropAs(window, prop::kCacheOldBitmap, SelectObject(cache, cacheBitmap));
-  WritePropAs(window, prop::kBackBitmap, backBitmap);
-  WritePropAs(window, prop::kBackOldBitmap, SelectObject(back, backBitmap));
+  PublishCache(window, caches.front, prop::kCacheDC, prop::kCacheBitmap, prop::kCacheOldBitmap);
+  PublishCache(window, caches.back, prop::kBackDC, prop::kBackBitmap, prop::kBackOldBitmap);
+  return caches.front.dc();
 }
 
 // A fade of the background colour along one direction: `length` steps from
@@ -69,8 +84,8 @@ void DrawFade(HDC dc, int x, int y, int width, int height, bool horizontal, int 
   const int length = horizontal ? width : height;
   if (width <= 0 || height <= 0) return;
   void* bits = nullptr;
-  ScopedBitmap strip(CreateTopDownSection(dc, horizontal ? length : 1, horizontal ? 1 : length,
-                                          &bits));
+  win32::ScopedBitmap strip(
+      win32::CreateTopDownSection(dc, horizontal ? length : 1, horizontal ? 1 : length, &bits));
   if (!strip.get()) return;
   const COLORREF colour = g_background.BackgroundColor;
   auto* pixels = static_cast<std::uint32_t*>(bits);
@@ -81,8 +96,8 @@ void DrawFade(HDC dc, int x, int y, int width, int height, bool horizontal, int 
     pixels[i] = std::uint32_t(alpha) << 24 | premultiply(GetRValue(colour)) << 16 |
                 premultiply(GetGValue(colour)) << 8 | premultiply(GetBValue(colour));
   }
-  ScopedMemoryDC source(dc);
-  ScopedSelection selected(source.get(), strip.get());
+  win32::ScopedMemoryDC source(dc);
+  win32::ScopedSelection selected(source.get(), strip.get());
   const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
   AlphaBlend(dc, x, y, width, height, source.get(), 0, 0, horizontal ? length : 1,
              horizontal ? 1 : length, blend);
@@ -101,7 +116,7 @@ void DrawBannerPicture(const Canvas& c, GpImage* image) {
   DrawImagePart(c.graphics, image, float(dx), 0, float(w), float(h), float(sx), 0, float(w),
                 float(h));
   // The picture must be on the DC before GDI blends over it.
-  GdipFlush(c.graphics, Gdiplus::FlushIntentionSync);
+  gdip::GdipFlush(c.graphics, Gdiplus::FlushIntentionSync);
   if (dx > 0) {
     DrawFade(c.dc, dx, 0, kPictureLeftFadeWidth, c.banner + kBannerFadeHeight,
              /*horizontal=*/true, 255, 0);
@@ -129,22 +144,23 @@ void DrawStatusBar(const Canvas& c, WindowRecord* record, bool sizable, bool max
 }
 
 void DrawClientPanel(const Canvas& c) {
-  GdipFillRectangle(c.graphics, Resources().FaceFillBrush, float(kPanelInset), float(c.banner + 1),
-                    float(c.width - 6), float(c.height - c.banner - c.status - 4));
+  gdip::GdipFillRectangle(c.graphics, Resources().FaceFillBrush.get(), float(kPanelInset),
+                          float(c.banner + 1), float(c.width - 6),
+                          float(c.height - c.banner - c.status - 4));
   // The outline rectangle (2, B, W - 5, H - B - S - 3) in the outline pen's
   // colour, as four one-pixel fills: the same pixels as drawing it with the
   // 1 px pen, which GDI+ under Wine takes some milliseconds for.
   ARGB color = 0;
-  GdipGetPenColor(Resources().OutlinePen, &color);
-  ScopedBrush brush(MakeSolidFill(color));
+  gdip::GdipGetPenColor(Resources().OutlinePen, &color);
+  win32::ScopedBrush brush(MakeSolidFill(color));
   const float left = 2;
   const float top = float(c.banner);
   const float right = float(c.width - 3);
   const float bottom = float(c.height - c.status - 3);
-  GdipFillRectangle(c.graphics, brush.get(), left, top, right - left + 1, 1);
-  GdipFillRectangle(c.graphics, brush.get(), left, bottom, right - left + 1, 1);
-  GdipFillRectangle(c.graphics, brush.get(), left, top + 1, 1, bottom - top - 1);
-  GdipFillRectangle(c.graphics, brush.get(), right, top + 1, 1, bottom - top - 1);
+  gdip::GdipFillRectangle(c.graphics, brush.get(), left, top, right - left + 1, 1);
+  gdip::GdipFillRectangle(c.graphics, brush.get(), left, bottom, right - left + 1, 1);
+  gdip::GdipFillRectangle(c.graphics, brush.get(), left, top + 1, 1, bottom - top - 1);
+  gdip::GdipFillRectangle(c.graphics, brush.get(), right, top + 1, 1, bottom - top - 1);
 }
 
 // Eight 5 x 5 pieces of the normal tab cell; the cell's inside stays unused.
@@ -206,9 +222,16 @@ void LayoutAndDrawItems(const Canvas& c, WindowRecord& record) {
 }
 
 void SetRoundRegion(HWND window, int width, int height) {
-  HRGN region = CreateRoundRectRgn(0, 0, width + 1, height + 1, kCornerEllipse, kCornerEllipse);
+  win32::ScopedRegion region(
+      win32::Traced(CreateRoundRectRgn(0, 0, width + 1, height + 1, kCornerEllipse, kCornerEllipse),
+                    "CreateRoundRectRgn (window region)"));
+  if (!region) return;
   // The window owns the region once it has taken it.
-  if (!SetWindowRgn(window, region, TRUE)) DeleteObject(region);
+  if (SetWindowRgn(window, region.get(), TRUE)) {
+    region.release();
+  } else {
+    win32::TraceFailure("SetWindowRgn");
+  }
 }
 
 }  // namespace
@@ -225,14 +248,13 @@ void RenderFrame(HWND window, bool force) {
   WriteProp(window, prop::kCacheHeight, height);
 
   WindowRecord* record = FindRecord(window);
-  ScopedWindowDC screen(window);
-  PrepareCaches(window, screen.get(), width, height);
-  HDC cache = ReadPropAs<HDC>(window, prop::kCacheDC);
+  win32::ScopedWindowDC screen(window);
+  HDC cache = PrepareCaches(window, screen.get(), width, height);
 
   const bool sizable = ReadProp(window, prop::kSizable) == 1;
   const bool maximized = ReadProp(window, prop::kMaximized) != 0;
   {
-    ScopedGraphics graphics(cache);
+    win32::ScopedGraphics graphics(cache);
     const Canvas c = {window,
                       cache,
                       graphics.get(),
@@ -241,7 +263,8 @@ void RenderFrame(HWND window, bool force) {
                       static_cast<int>(ReadProp(window, prop::kBannerHeight)),
                       static_cast<int>(ReadProp(window, prop::kStatusHeight))};
 
-    GdipFillRectangle(c.graphics, g_background.BackgroundBrush, 0, 0, float(width), float(height));
+    gdip::GdipFillRectangle(c.graphics, g_background.BackgroundBrush.get(), 0, 0, float(width),
+                            float(height));
     if (GpImage* image = g_skinImage->operations->GetImage(g_skinImage)) DrawBannerPicture(c, image);
     DrawSpritePart(c.dc, 0, 0, width, kGlossHeight, sprite::kGlossX, sprite::kGlossY,
                    sprite::kGlossWidth, sprite::kGlossHeight);
@@ -251,8 +274,8 @@ void RenderFrame(HWND window, bool force) {
 
     // The back cache keeps the frame without title and items, so that a
     // single item can be redrawn over a clean background later.
-    GdipFlush(c.graphics, Gdiplus::FlushIntentionSync);
-    BitBlt(ReadPropAs<HDC>(window, prop::kBackDC), 0, 0, width, height, cache, 0, 0, SRCCOPY);
+    gdip::GdipFlush(c.graphics, Gdiplus::FlushIntentionSync);
+    BitBlt(Caches()[window].back.dc(), 0, 0, width, height, cache, 0, 0, SRCCOPY);
 
     DrawTitle(c);
     if (record) LayoutAndDrawItems(c, *record);
@@ -268,21 +291,12 @@ void RedrawAllWindows() {
 }
 
 void ReleaseRenderCaches(HWND window) {
-  HDC cache = ReadPropAs<HDC>(window, prop::kCacheDC);
-  HDC back = ReadPropAs<HDC>(window, prop::kBackDC);
-  if (cache) {
-    SelectObject(cache, ReadPropAs<HGDIOBJ>(window, prop::kCacheOldBitmap));
-    DeleteObject(ReadPropAs<HBITMAP>(window, prop::kCacheBitmap));
-    DeleteDC(cache);
-  }
-  if (back) {
-    SelectObject(back, ReadPropAs<HGDIOBJ>(window, prop::kBackOldBitmap));
-    DeleteObject(ReadPropAs<HBITMAP>(window, prop::kBackBitmap));
-    DeleteDC(back);
-  }
+  Caches().erase(window);
   for (const char* name : {prop::kCacheDC, prop::kCacheBitmap, prop::kCacheOldBitmap,
                            prop::kBackDC, prop::kBackBitmap, prop::kBackOldBitmap,
                            prop::kCacheWidth, prop::kCacheHeight}) {
     DeleteProp(window, name);
   }
 }
+
+}  // namespace skin

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+namespace skin {
+
 // Renders the whole frame of the window into "QueltCacheDC" (and the frame
 // without title and items into "QueltBackDC"), lays out the caption buttons
 // and the status item, and gives the window its rounded region. With force
@@ -15,3 +17,5 @@ void RedrawAllWindows();
 // Deletes the window's cache DCs and bitmaps and removes the eight cache
 // properties; for a window that is being destroyed.
 void ReleaseRenderCaches(HWND window);
+
+}  // namespace skin

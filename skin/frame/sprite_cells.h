@@ -1,6 +1,8 @@
 // Where the frame's pictures lie on the frame sprite sheet.
 #pragma once
 
+namespace skin {
+
 namespace sprite {
 
 // Banner gloss, stretched over the top 90 px of every window.
@@ -22,3 +24,5 @@ inline constexpr int kCloseButtonX = 162, kCloseButtonWidth = 40;
 inline constexpr int kButtonWidth = 27;
 
 }  // namespace sprite
+
+}  // namespace skin

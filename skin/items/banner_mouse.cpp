@@ -7,6 +7,8 @@
 #include "skin/items/item_redrawing.h"
 #include "skin/items/tabs.h"
 
+namespace skin {
+
 namespace {
 
 constexpr int kNoItem = -1;
@@ -29,12 +31,12 @@ void MoveItemState(HWND window, WindowRecord& record, std::int32_t& position,
                    std::int32_t SkinItem::*flag, std::int32_t hit) {
   if (position != kNoItem) {
     record.Item(position).*flag = 0;
-    RedrawItem(window, position);
+    RedrawItem(window, record, position);
   }
   position = hit;
   if (hit != kNoItem) {
     record.Item(hit).*flag = 1;
-    RedrawItem(window, hit);
+    RedrawItem(window, record, hit);
   }
 }
 
@@ -57,7 +59,7 @@ void OnItemRelease(HWND window, WindowRecord& record, std::int32_t hit) {
   if (down == kNoItem) return;
   SkinItem& item = record.Item(down);
   item.bDown = 0;
-  RedrawItem(window, down);
+  RedrawItem(window, record, down);
   // A click needs press and release on the same item; the selected tab
   // takes no click.
   const std::int32_t target = down == hit && !item.bSelected ? down : kNoItem;
@@ -142,11 +144,11 @@ void ResetItemStates(HWND window) {
     SkinItem& item = record->Item(record->nDownItem);
     item.bDown = 0;
     if (record->nHotItem == record->nDownItem) item.bHot = 0;
-    RedrawItem(window, record->nDownItem);
+    RedrawItem(window, *record, record->nDownItem);
     record->nHotItem = kNoItem;
   } else if (record->nHotItem != kNoItem) {
     record->Item(record->nHotItem).bHot = 0;
-    RedrawItem(window, record->nHotItem);
+    RedrawItem(window, *record, record->nHotItem);
     record->nHotItem = kNoItem;
   }
 }
@@ -168,18 +170,7 @@ void ClickItem(HWND window, std::int32_t position) {
     record = FindRecord(window);
     if (!record) return;
     position = record->PositionOf(clicked);
-    if (position == 0) return;
-    for (std::int32_t other = 1; other <= record->nItemCount; ++other) {
-      SkinItem& tab = record->Item(other);
-      if (other == position) {
-        tab.bSelected = 1;
-        RedrawItem(window, other);
-        SwitchPage(window, other);
-      } else if (tab.nType == kTabItem && tab.bSelected) {
-        tab.bSelected = 0;
-        RedrawItem(window, other);
-      }
-    }
+    if (position != 0) SelectTabAt(window, *record, position);
     return;
   }
   if (item.nType != kCaptionButtonItem) return;
@@ -202,3 +193,5 @@ void InvokeRoutine(EventRoutine routine) {
   // A direct call: a trampoline in data memory would not run under DEP.
   if (routine) routine();
 }
+
+}  // namespace skin

@@ -9,6 +9,8 @@
 
 #include "skin/core/window_registry.h"
 
+namespace skin {
+
 // WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK and
 // WM_MOUSELEAVE of the frame procedure.
 LRESULT HandleFrameMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -30,3 +32,5 @@ void RaiseWindowEvent(HWND window, const char* propertyName);
 
 // Calls an event routine; null does nothing.
 void InvokeRoutine(EventRoutine routine);
+
+}  // namespace skin

@@ -1,6 +1,8 @@
 // Where tabs sit in the banner.
 #pragma once
 
+namespace skin {
+
 namespace tabs {
 
 inline constexpr int kFirstLeft = 5;
@@ -12,3 +14,5 @@ inline constexpr int kStep = 62;  // the width and a 2 px gap
 inline constexpr int kBannerHeight = 80;
 
 }  // namespace tabs
+
+}  // namespace skin

@@ -12,6 +12,8 @@
 #include "skin/items/item_redrawing.h"
 #include "skin/items/tab_geometry.h"
 
+namespace skin {
+
 namespace {
 
 constexpr std::size_t kIconHandleBytes = 4;
@@ -46,14 +48,6 @@ void AdoptPage(HWND window, HWND page) {
   SetParent(page, window);
 }
 
-void Deselect(HWND window, std::int32_t position) {
-  WindowRecord* record = FindRecord(window);
-  SkinItem& item = record->Item(position);
-  if (!item.bSelected) return;
-  item.bSelected = 0;
-  RedrawItem(window, position);
-}
-
 // After a removal the hot and pressed positions may name other items: both
 // are cleared, and their items shown at rest.
 void ForgetMouseItems(HWND window, WindowRecord& record) {
@@ -62,10 +56,49 @@ void ForgetMouseItems(HWND window, WindowRecord& record) {
       SkinItem& item = record.Item(*position);
       item.bHot = 0;
       item.bDown = 0;
-      RedrawItem(window, *position);
+      RedrawItem(window, record, *position);
     }
     *position = -1;
   }
+}
+
+void ShowPage(HWND window, WindowRecord& record, std::int32_t position) {
+  for (std::int32_t other = 1; other <= record.nItemCount; ++other) {
+    const SkinItem& item = record.Item(other);
+    if (item.nType == kTabItem && other != position) ShowWindow(item.hWndPage, SW_HIDE);
+  }
+  HWND page = record.Item(position).hWndPage;
+  WritePropAs(window, prop::kPageWindow, page);
+  if (!IsWindow(page)) return;
+  AdoptPage(window, page);
+  PlacePageWindow(window);
+  ShowWindow(page, SW_SHOW);
+}
+
+// Selects every tab `picks` takes and shows its page (with several, the
+// last one's stays shown), then draws every other selected tab plain.
+// False, with nothing changed, when it takes none.
+template <typename Picks>
+bool SelectTabsWhere(HWND window, WindowRecord& record, Picks picks) {
+  bool matched = false;
+  for (std::int32_t position = 1; position <= record.nItemCount; ++position) {
+    SkinItem& item = record.Item(position);
+    if (item.nType != kTabItem || !picks(item, position)) continue;
+    if (!item.bSelected) {
+      item.bSelected = 1;
+      RedrawItem(window, record, position);
+    }
+    ShowPage(window, record, position);
+    matched = true;
+  }
+  if (!matched) return false;
+  for (std::int32_t position = 1; position <= record.nItemCount; ++position) {
+    SkinItem& item = record.Item(position);
+    if (item.nType != kTabItem || picks(item, position) || !item.bSelected) continue;
+    item.bSelected = 0;
+    RedrawItem(window, record, position);
+  }
+  return true;
 }
 
 }  // namespace
@@ -75,7 +108,7 @@ void SetStatusText(HWND window, const char* text) {
   if (!record || record->nStatusItem < 1 || record->nStatusItem > record->nItemCount) return;
   SkinItem& item = record->Item(record->nStatusItem);
   item.szText = text ? std::optional<std::string>(text) : std::nullopt;
-  RedrawItem(window, record->nStatusItem);
+  RedrawItem(window, *record, record->nStatusItem);
 }
 
 std::int32_t AddTab(HWND window, const char* caption, const void* iconData, std::size_t iconSize,
@@ -97,7 +130,7 @@ std::int32_t AddTab(HWND window, const char* caption, const void* iconData, std:
   item.hWndPage = page.value_or(nullptr);
   item.pfnOnClick = routine.value_or(nullptr);
   if (record->nTabCount == 1) item.bSelected = 1;
-  RedrawItem(window, position);
+  RedrawItem(window, *record, position);
 
   if (IsWindow(item.hWndPage)) {
     AdoptPage(window, item.hWndPage);
@@ -110,23 +143,15 @@ std::int32_t AddTab(HWND window, const char* caption, const void* iconData, std:
 std::int32_t SelectTab(HWND window, const char* caption) {
   WindowRecord* record = FindRecord(window);
   if (!record) return 0;
-  bool matched = false;
-  for (std::int32_t position = 1; position <= record->nItemCount; ++position) {
-    SkinItem& item = record->Item(position);
-    if (!IsTabWithCaption(item, caption)) continue;
-    if (!item.bSelected) {
-      item.bSelected = 1;
-      RedrawItem(window, position);
-    }
-    SwitchPage(window, position);
-    matched = true;
-  }
-  if (!matched) return 0;
-  for (std::int32_t position = 1; position <= record->nItemCount; ++position) {
-    const SkinItem& item = record->Item(position);
-    if (item.nType == kTabItem && !IsTabWithCaption(item, caption)) Deselect(window, position);
-  }
-  return 1;
+  const bool matched = SelectTabsWhere(
+      window, *record,
+      [caption](const SkinItem& item, std::int32_t) { return IsTabWithCaption(item, caption); });
+  return matched ? 1 : 0;
+}
+
+void SelectTabAt(HWND window, WindowRecord& record, std::int32_t position) {
+  SelectTabsWhere(window, record,
+                  [position](const SkinItem&, std::int32_t other) { return other == position; });
 }
 
 std::int32_t RemoveTab(HWND window, const char* caption) {
@@ -166,17 +191,8 @@ void SetMainMenuClickHandler(HWND window, EventRoutine routine) {
 
 void SwitchPage(HWND window, std::int32_t position) {
   WindowRecord* record = FindRecord(window);
-  if (!record) return;
-  for (std::int32_t other = 1; other <= record->nItemCount; ++other) {
-    const SkinItem& item = record->Item(other);
-    if (item.nType == kTabItem && other != position) ShowWindow(item.hWndPage, SW_HIDE);
-  }
-  HWND page = record->Item(position).hWndPage;
-  WritePropAs(window, prop::kPageWindow, page);
-  if (!IsWindow(page)) return;
-  AdoptPage(window, page);
-  PlacePageWindow(window);
-  ShowWindow(page, SW_SHOW);
+  if (record && position >= 1 && position <= record->nItemCount)
+    ShowPage(window, *record, position);
 }
 
 void PlacePageWindow(HWND window) {
@@ -191,3 +207,5 @@ void PlacePageWindow(HWND window) {
   MoveWindow(page, inset, banner + 1, width - 2 * inset, height - (banner + 1) - status - inset,
              TRUE);
 }
+
+}  // namespace skin

@@ -10,6 +10,8 @@
 
 #include "skin/core/window_registry.h"
 
+namespace skin {
+
 void SetStatusText(HWND window, const char* text);
 
 // Adds a tab (60 x 52 at the next place of the row, y 27) with the caption,
@@ -33,5 +35,12 @@ void SetMainMenuClickHandler(HWND window, EventRoutine routine);
 // Hides the other tabs' pages and shows the page of the tab at position.
 void SwitchPage(HWND window, std::int32_t position);
 
+// The tab at position becomes the selected one: drawn selected, its page
+// shown; every other tab that was selected is drawn plain. Selecting by
+// caption and by a click both come here.
+void SelectTabAt(HWND window, WindowRecord& record, std::int32_t position);
+
 // Fits the page shown into the client panel between banner and status bar.
 void PlacePageWindow(HWND window);
+
+}  // namespace skin

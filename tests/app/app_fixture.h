@@ -73,7 +73,7 @@ class MainWindowTest : public ::testing::Test {
     PumpMessages();
   }
   HWND main() const { return main_->Window(); }
-  HWND page() const { return ReadPropAs<HWND>(main(), prop::kPageWindow); }
+  HWND page() const { return skin::ReadPropAs<HWND>(main(), skin::prop::kPageWindow); }
 
   forms::Form* main_ = nullptr;
   std::vector<HWND> extraWindows_;

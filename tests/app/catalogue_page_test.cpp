@@ -8,8 +8,10 @@
 #include "app/catalogue_page.h"
 #include "app/preview_window.h"
 #include "app/settings.h"
-#include "skin/core/text_conversion.h"
 #include "tests/app/app_fixture.h"
+#include "win32/text_conversion.h"
+
+using namespace skin;
 
 namespace {
 
@@ -52,7 +54,7 @@ TEST_F(CataloguePage, LaysOutEightCardsWithTheirLinksAndFonts) {
   const RECT tabRect = RectIn(tabs, page());
   EXPECT_EQ(tabRect.right, 620);
   EXPECT_EQ(tabRect.bottom, 352);
-  const std::string face = Utf8ToAnsi("宋体");
+  const std::string face = win32::Utf8ToAnsi("宋体");
   for (int i = 0; i < 8; ++i) {
     const int left = 16 + 152 * (i % 4);
     const int top = 16 + 168 * (i / 4);

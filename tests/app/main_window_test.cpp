@@ -6,10 +6,12 @@
 #include "skin/core/drawing_resources.h"
 #include "skin/core/skin_image.h"
 #include "skin/core/skin_manager.h"
-#include "skin/core/skin_objects.h"
-#include "skin/core/text_conversion.h"
 #include "skin/core/window_registry.h"
+#include "skin/engine/skin_objects.h"
 #include "tests/app/app_fixture.h"
+#include "win32/text_conversion.h"
+
+using namespace skin;
 
 namespace {
 
@@ -24,7 +26,7 @@ TEST_F(MainWindow, HasHelpMinimiseAndCloseButtonsAndTheCatalogueTabSelected) {
     if (item->nType == kCaptionButtonItem) buttons.push_back(item->nId);
     if (item->nType == kTabItem) {
       ++tabs;
-      EXPECT_EQ(*item->szText, Utf8ToAnsi(kCatalogueTabCaption));
+      EXPECT_EQ(*item->szText, win32::Utf8ToAnsi(kCatalogueTabCaption));
       EXPECT_EQ(item->bSelected, 1);
       EXPECT_NE(item->hIcon, nullptr);
     }
@@ -55,7 +57,8 @@ TEST_F(MainWindow, ShowsTheCataloguePageInTheClientPanel) {
 TEST_F(MainWindow, ShowsTheNoticeOverTheSkyOnAWhiteFace) {
   const WindowRecord* record = FindRecord(main());
   ASSERT_NE(record->nStatusItem, 0);
-  EXPECT_EQ(*record->Item(record->nStatusItem).szText, Utf8ToAnsi(settings::kCommunityNotice));
+  EXPECT_EQ(*record->Item(record->nStatusItem).szText,
+            win32::Utf8ToAnsi(settings::kCommunityNotice));
   EXPECT_EQ(Skin().GetFaceColor(), 0xFFFFFFu);
   EXPECT_NE(g_skinImage->operations->GetImage(g_skinImage), nullptr);
   EXPECT_EQ(g_background.BackgroundWidth, 600);

@@ -7,8 +7,11 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "forms/run_time.h"
+#include "skin/core/skin_image.h"
 #include "skin/core/skin_manager.h"
-#include "skin/core/skin_objects.h"
+#include "skin/engine/skin_objects.h"
+
+using namespace skin;
 
 namespace {
 

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "skin/core/drawing_resources.h"
-#include "skin/core/scoped_gdi.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "tests/support/test_windows.h"
+#include "win32/scoped_gdi.h"
+
+using namespace skin;
 
 namespace {
 
@@ -97,10 +99,10 @@ class Canvas {
   HDC dc() const { return memory_.get(); }
 
  private:
-  ScopedWindowDC screen_;
-  ScopedMemoryDC memory_;
-  ScopedBitmap bitmap_;
-  ScopedSelection selection_;
+  win32::ScopedWindowDC screen_;
+  win32::ScopedMemoryDC memory_;
+  win32::ScopedBitmap bitmap_;
+  win32::ScopedSelection selection_;
 };
 
 HWND MakePage(HWND parent) { return MakeChild(parent, PageClass(), "", 0, 0, 0, 0, 300, 200); }

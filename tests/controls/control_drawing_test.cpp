@@ -12,9 +12,11 @@
 
 #include "skin/controls/control_discovery.h"
 #include "skin/core/drawing_resources.h"
-#include "skin/core/scoped_gdi.h"
 #include "skin/core/window_properties.h"
 #include "tests/support/test_windows.h"
+#include "win32/scoped_gdi.h"
+
+using namespace skin;
 
 namespace {
 
@@ -36,9 +38,9 @@ class Canvas {
  private:
   int width_;
   int height_;
-  ScopedMemoryDC memory_;
-  ScopedBitmap bitmap_;
-  ScopedSelection selection_;
+  win32::ScopedMemoryDC memory_;
+  win32::ScopedBitmap bitmap_;
+  win32::ScopedSelection selection_;
 };
 
 test::Pixels Sprite(int x, int y, int width, int height) {
@@ -126,7 +128,7 @@ class ControlDrawing : public ::testing::Test {
     Canvas canvas(size.right - size.left, size.bottom - size.top);
     DrawSkinnedButton(button, canvas.dc());
     SetWindowTextA(button, kept);
-    ScopedSelection selection(canvas.dc(), font);
+    win32::ScopedSelection selection(canvas.dc(), font);
     SetBkMode(canvas.dc(), TRANSPARENT);
     DrawTextA(canvas.dc(), text.c_str(), -1, &box, format);
     return canvas.Pixels();
@@ -210,8 +212,8 @@ TEST_F(ControlDrawing, ALargerButtonKeepsTheCornersAndStretchesTheRest) {
 }
 
 TEST_F(ControlDrawing, TextIsCentredOnOneLineInTheButtonsFont) {
-  ScopedGdiObject<HFONT> large(CreateFontA(-18, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
-                                           NONANTIALIASED_QUALITY, 0, "Tahoma"));
+  win32::ScopedGdiObject<HFONT> large(CreateFontA(-18, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET,
+                                                  0, 0, NONANTIALIASED_QUALITY, 0, "Tahoma"));
   HFONT fallback = static_cast<HFONT>(GetStockObject(OEM_FIXED_FONT));
   HFONT system = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
   constexpr UINT kFormat = DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS;
@@ -309,7 +311,7 @@ TEST_F(ControlDrawing, RealButtonsArePaintedThroughTheirParent) {
   UpdateWindow(parent_.get());
   test::PumpMessages(50);
   auto onScreen = [button] {
-    ScopedWindowDC dc(button);
+    win32::ScopedWindowDC dc(button);
     return test::ReadPixels(dc.get(), 0, 0, 100, 30);
   };
 
@@ -385,7 +387,7 @@ TEST_F(ControlDrawing, CheckBoxAndRadioLayoutsUseTheSmallCells) {
   SetWindowTextA(labelled, "");
   Canvas expected(60, 20);
   DrawSkinnedButton(labelled, expected.dc());
-  ScopedSelection font(expected.dc(), Resources().FallbackFont);
+  win32::ScopedSelection font(expected.dc(), Resources().FallbackFont);
   SetBkMode(expected.dc(), TRANSPARENT);
   RECT box = {16, 0, 60, 20};
   DrawTextA(expected.dc(), "Label", -1, &box,

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "assets/embedded_assets.h"
-#include "assets/ico_directory.h"
 #include "skin/core/decoders.h"
 #include "tests/support/test_windows.h"
+#include "win32/icon_resource.h"
+
+using namespace skin;
 
 namespace {
 
@@ -38,16 +40,16 @@ class FrameSprite : public ::testing::Test {
     width_ = static_cast<int>(width);
     height_ = static_cast<int>(height);
     Gdiplus::PixelFormat format = 0;
-    GdipGetImagePixelFormat(image, &format);
+    gdip::GdipGetImagePixelFormat(image, &format);
     format_ = format;
     pixels_.resize(static_cast<size_t>(width_ * height_));
     for (int y = 0; y < height_; ++y) {
       for (int x = 0; x < width_; ++x) {
-        GdipBitmapGetPixel(static_cast<Gdiplus::GpBitmap*>(image), x, y,
-                           &pixels_[static_cast<size_t>(y * width_ + x)]);
+        gdip::GdipBitmapGetPixel(static_cast<Gdiplus::GpBitmap*>(image), x, y,
+                                 &pixels_[static_cast<size_t>(y * width_ + x)]);
       }
     }
-    GdipDisposeImage(image);
+    gdip::GdipDisposeImage(image);
     GlobalFree(block);
   }
   ARGB at(int x, int y) const { return pixels_[static_cast<size_t>(y * width_ + x)]; }
@@ -178,8 +180,8 @@ TEST(EmbeddedIcons, HoldOne32BitImageOfTheirSize) {
   for (const IcoCase& c : cases) {
     ASSERT_GE(c.file->size, 6u) << c.name;
     EXPECT_EQ(c.file->data[4], 1) << c.name << ": one entry";
-    IcoImage image;
-    ASSERT_TRUE(FindIcoImage(c.file->data, c.file->size, 0, &image)) << c.name;
+    win32::IcoImage image;
+    ASSERT_TRUE(win32::FindIcoImage(c.file->data, c.file->size, 0, &image)) << c.name;
     EXPECT_EQ(image.width, c.size) << c.name;
     EXPECT_EQ(image.height, c.size) << c.name;
     BITMAPINFOHEADER header;
@@ -189,8 +191,9 @@ TEST(EmbeddedIcons, HoldOne32BitImageOfTheirSize) {
 }
 
 TEST(EmbeddedIcons, MainWindowIconIsFullyTransparent) {
-  IcoImage image;
-  ASSERT_TRUE(FindIcoImage(assets::kMainWindowIcon.data, assets::kMainWindowIcon.size, 0, &image));
+  win32::IcoImage image;
+  ASSERT_TRUE(
+      win32::FindIcoImage(assets::kMainWindowIcon.data, assets::kMainWindowIcon.size, 0, &image));
   const unsigned char* pixels = image.bytes + sizeof(BITMAPINFOHEADER);
   for (int i = 0; i < 64 * 64; ++i) ASSERT_EQ(pixels[i * 4 + 3], 0) << i;
 }
@@ -224,7 +227,7 @@ TEST(EmbeddedPictures, DecodeAtTheirSizes) {
     ASSERT_NE(image, nullptr) << c.name;
     EXPECT_EQ(width, c.width) << c.name;
     EXPECT_EQ(height, c.height) << c.name;
-    GdipDisposeImage(image);
+    gdip::GdipDisposeImage(image);
     GlobalFree(block);
   }
 }

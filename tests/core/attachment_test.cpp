@@ -5,15 +5,17 @@
 #include <memory>
 
 #include "skin/controls/control_discovery.h"
-#include "skin/core/attachment.h"
 #include "skin/core/skin_manager.h"
-#include "skin/core/skin_objects.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
-#include "skin/frame/frame_proc.h"
+#include "skin/engine/attachment.h"
+#include "skin/engine/frame_proc.h"
+#include "skin/engine/skin_objects.h"
 #include "tests/support/attached_window.h"
 #include "tests/support/import_patch.h"
 #include "tests/support/test_windows.h"
+
+using namespace skin;
 
 namespace {
 

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "skin/core/color_and_font.h"
-#include "skin/core/text_conversion.h"
 #include "tests/support/test_windows.h"
+#include "win32/text_conversion.h"
+
+using namespace skin;
 
 namespace {
 
@@ -32,27 +34,27 @@ TEST(MakeSolidFill, MakesABrushOfTheColour) {
   GpSolidFill* brush = MakeSolidFill(0x5A000000);
   ASSERT_NE(brush, nullptr);
   ARGB color = 0;
-  GdipGetSolidFillColor(brush, &color);
+  gdip::GdipGetSolidFillColor(brush, &color);
   EXPECT_EQ(color, 0x5A000000u);
-  GdipDeleteBrush(brush);
+  gdip::GdipDeleteBrush(brush);
 }
 
 float FontSize(GpFont* font) {
   float size = 0;
-  GdipGetFontSize(font, &size);
+  gdip::GdipGetFontSize(font, &size);
   return size;
 }
 
 TEST(MakeFont, FindsTheChineseUiFace) {
   test::EnsureSkin();
-  const std::string face = Utf8ToAnsi("宋体");
+  const std::string face = win32::Utf8ToAnsi("宋体");
   GpFont* font = MakeFont(face.c_str(), 12.0f, 1, 2);
   ASSERT_NE(font, nullptr);
   INT style = -1;
-  GdipGetFontStyle(font, &style);
+  gdip::GdipGetFontStyle(font, &style);
   EXPECT_EQ(style, 1);
   EXPECT_FLOAT_EQ(FontSize(font), 12.0f);
-  GdipDeleteFont(font);
+  gdip::GdipDeleteFont(font);
 }
 
 TEST(MakeFont, FallsBackToSansSerifForAFaceThatIsNotInstalled) {
@@ -60,7 +62,7 @@ TEST(MakeFont, FallsBackToSansSerifForAFaceThatIsNotInstalled) {
   GpFont* font = MakeFont("No Such Face Anywhere", 12.0f, 0, 2);
   ASSERT_NE(font, nullptr);
   EXPECT_FLOAT_EQ(FontSize(font), 12.0f);
-  GdipDeleteFont(font);
+  gdip::GdipDeleteFont(font);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "tests/support/test_bytes.h"
 #include "tests/support/test_windows.h"
 
+using namespace skin;
+
 namespace {
 
 std::vector<unsigned char> Bytes(const EmbeddedFile& file) {
@@ -180,7 +182,7 @@ TEST(ImageFromBytes, DecodesTheFrameSpriteAndReportsItsSize) {
   EXPECT_EQ(width, 205u);
   EXPECT_EQ(height, 260u);
   EXPECT_NE(block, nullptr);
-  GdipDisposeImage(image);
+  gdip::GdipDisposeImage(image);
   GlobalFree(block);
 }
 
@@ -204,7 +206,7 @@ TEST(ImageFromBytes, NeverReadsPastTheBytesItWasGiven) {
   HGLOBAL block = nullptr;
   // Null or an image: either way, no fault.
   GpImage* image = ImageFromBytes(guarded.Hold(png), png.size(), nullptr, nullptr, &block);
-  if (image) GdipDisposeImage(image);
+  if (image) gdip::GdipDisposeImage(image);
   if (block) GlobalFree(block);
 }
 

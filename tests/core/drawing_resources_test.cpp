@@ -10,11 +10,13 @@
 #include "skin/core/drawing_resources.h"
 #include "tests/support/test_windows.h"
 
+using namespace skin;
+
 namespace {
 
 ARGB BrushColor(GpSolidFill* brush) {
   ARGB color = 0;
-  GdipGetSolidFillColor(brush, &color);
+  gdip::GdipGetSolidFillColor(brush, &color);
   return color;
 }
 
@@ -30,28 +32,28 @@ TEST(InitDrawingResources, BuildsEveryMemberWithItsValue) {
 
   ARGB penColor = 0;
   float penWidth = 0;
-  GdipGetPenColor(r.OutlinePen, &penColor);
-  GdipGetPenWidth(r.OutlinePen, &penWidth);
+  gdip::GdipGetPenColor(r.OutlinePen, &penColor);
+  gdip::GdipGetPenWidth(r.OutlinePen, &penWidth);
   EXPECT_EQ(penColor, 0x96000000u);
   EXPECT_FLOAT_EQ(penWidth, 1.0f);
 
   // The item font's style is not read back: Wine reports the CJK face's
   // medium weight as bold.
   INT captionStyle = -1;
-  GdipGetFontStyle(r.CaptionFont, &captionStyle);
+  gdip::GdipGetFontStyle(r.CaptionFont, &captionStyle);
   EXPECT_EQ(captionStyle, 1);
   ASSERT_NE(r.ItemFont, nullptr);
   float itemSize = 0;
-  GdipGetFontSize(r.ItemFont, &itemSize);
+  gdip::GdipGetFontSize(r.ItemFont, &itemSize);
   EXPECT_FLOAT_EQ(itemSize, 12.0f);
 
   Gdiplus::StringAlignment align{}, lineAlign{};
-  GdipGetStringFormatAlign(r.CenteredFormat, &align);
-  GdipGetStringFormatLineAlign(r.CenteredFormat, &lineAlign);
+  gdip::GdipGetStringFormatAlign(r.CenteredFormat, &align);
+  gdip::GdipGetStringFormatLineAlign(r.CenteredFormat, &lineAlign);
   EXPECT_EQ(align, Gdiplus::StringAlignmentCenter);
   EXPECT_EQ(lineAlign, Gdiplus::StringAlignmentCenter);
-  GdipGetStringFormatAlign(r.LeftFormat, &align);
-  GdipGetStringFormatLineAlign(r.LeftFormat, &lineAlign);
+  gdip::GdipGetStringFormatAlign(r.LeftFormat, &align);
+  gdip::GdipGetStringFormatLineAlign(r.LeftFormat, &lineAlign);
   EXPECT_EQ(align, Gdiplus::StringAlignmentNear);
   EXPECT_EQ(lineAlign, Gdiplus::StringAlignmentCenter);
 
@@ -62,13 +64,14 @@ TEST(InitDrawingResources, BuildsEveryMemberWithItsValue) {
   EXPECT_EQ(r.FallbackFont, GetStockObject(OEM_FIXED_FONT));
 
   // The default background colour, and the face colour of the system.
-  EXPECT_EQ(BrushColor(g_background.BackgroundBrush), 0xFF0EB3D2u);
+  EXPECT_EQ(BrushColor(g_background.BackgroundBrush.get()), 0xFF0EB3D2u);
   EXPECT_EQ(r.FaceColor, GetSysColor(COLOR_BTNFACE));
   LOGBRUSH face = {};
-  GetObjectA(r.FaceBrush, sizeof face, &face);
+  GetObjectA(r.FaceBrush.get(), sizeof face, &face);
   EXPECT_EQ(face.lbColor, r.FaceColor);
-  EXPECT_EQ(BrushColor(r.FaceFillBrush), 0xFF000000u | (GetRValue(r.FaceColor) << 16) |
-                                              (GetGValue(r.FaceColor) << 8) | GetBValue(r.FaceColor));
+  EXPECT_EQ(BrushColor(r.FaceFillBrush.get()), 0xFF000000u | (GetRValue(r.FaceColor) << 16) |
+                                                   (GetGValue(r.FaceColor) << 8) |
+                                                   GetBValue(r.FaceColor));
 }
 
 test::Pixels IconPixels(HICON icon) {

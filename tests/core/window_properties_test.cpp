@@ -6,6 +6,8 @@
 
 #include "skin/core/window_properties.h"
 
+using namespace skin;
+
 namespace {
 
 class WindowProperties : public ::testing::Test {

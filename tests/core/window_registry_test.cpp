@@ -7,6 +7,8 @@
 #include "skin/core/window_registry.h"
 #include "tests/support/test_windows.h"
 
+using namespace skin;
+
 namespace {
 
 TEST(AddItem, NumbersTheItemsOfAnEmptyRecordFromOneAndBoxesThem) {

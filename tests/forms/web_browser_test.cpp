@@ -27,11 +27,13 @@
 #include <thread>
 #include <vector>
 
-#include "forms/shell.h"
 #include "forms/form.h"
+#include "forms/shell.h"
 #include "forms/web_browser.h"
 #include "tests/support/loopback_socket.h"
 #include "tests/support/test_windows.h"
+
+using namespace skin;
 
 namespace {
 

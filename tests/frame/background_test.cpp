@@ -9,9 +9,11 @@
 #include "skin/core/color_and_font.h"
 #include "skin/core/window_properties.h"
 #include "skin/frame/rendering.h"
-#include "skin/core/text_conversion.h"
 #include "tests/frame/frame_test_support.h"
 #include "tests/support/test_windows.h"
+#include "win32/text_conversion.h"
+
+using namespace skin;
 
 namespace {
 
@@ -19,7 +21,7 @@ HBITMAP CacheBitmap(HWND window) { return ReadPropAs<HBITMAP>(window, prop::kCac
 
 ARGB BackgroundBrushColor() {
   ARGB color = 0;
-  GdipGetSolidFillColor(g_background.BackgroundBrush, &color);
+  gdip::GdipGetSolidFillColor(g_background.BackgroundBrush.get(), &color);
   return color;
 }
 
@@ -30,7 +32,7 @@ TEST(GetImageAverageColor, OfAOneColourPictureIsThatColour) {
   for (ARGB color : {0xFF3060A0u, 0xFFFFFFFFu, 0xFF000000u, 0xFF10C040u}) {
     GpImage* picture = test::MakePicture(64, 48, color);
     EXPECT_EQ(test::Rgb(Skin().GetImageAverageColor(picture)), color & 0xFFFFFF) << std::hex << color;
-    GdipDisposeImage(picture);
+    gdip::GdipDisposeImage(picture);
   }
 }
 
@@ -56,7 +58,7 @@ TEST(SetBackgroundImageFromBytes, TakesThePictureSamplesItsColourAndRedraws) {
 std::string TempPath(const char* utf8Name) {
   char folder[MAX_PATH];
   GetTempPathA(MAX_PATH, folder);
-  return std::string(folder) + Utf8ToAnsi(utf8Name);
+  return std::string(folder) + win32::Utf8ToAnsi(utf8Name);
 }
 
 void WriteBytes(const std::string& path, const unsigned char* data, size_t size) {
@@ -145,7 +147,7 @@ TEST(SetFaceColor, RedrawsOnlyOnAChangeAndTakesTheSystemColourForMinusOne) {
   EXPECT_NE(CacheBitmap(window.get()), cache);
   EXPECT_EQ(test::ReadPixels(window.cache(), 300, 200, 1, 1).at(0, 0), 0xFFFFFFu);
   LOGBRUSH brush = {};
-  GetObjectA(Resources().FaceBrush, sizeof brush, &brush);
+  GetObjectA(Resources().FaceBrush.get(), sizeof brush, &brush);
   EXPECT_EQ(brush.lbColor, 0xFFFFFFu);
 
   Skin().SetFaceColor(kSystemFaceColor);

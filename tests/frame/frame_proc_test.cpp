@@ -5,12 +5,14 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
-#include "skin/frame/frame_proc.h"
+#include "skin/engine/frame_proc.h"
 #include "skin/frame/sprite_cells.h"
 #include "skin/items/tabs.h"
 #include "tests/frame/frame_test_support.h"
 #include "tests/support/attached_window.h"
 #include "tests/support/test_windows.h"
+
+using namespace skin;
 
 namespace {
 
@@ -262,7 +264,7 @@ TEST(FrameProc, GivesTheFaceBrushToLabelsButNotToEdits) {
   HDC dc = GetDC(window.get());
   for (UINT message : {WM_CTLCOLORMSGBOX, WM_CTLCOLORBTN, WM_CTLCOLORDLG, WM_CTLCOLORSTATIC}) {
     EXPECT_EQ(SendMessageA(window.get(), message, reinterpret_cast<WPARAM>(dc), 0),
-              reinterpret_cast<LRESULT>(Resources().FaceBrush));
+              reinterpret_cast<LRESULT>(Resources().FaceBrush.get()));
   }
   window.ClearMessages();
   SendMessageA(window.get(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), 0);

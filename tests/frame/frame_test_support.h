@@ -8,7 +8,6 @@
 #include "skin/core/drawing_resources.h"
 #include "skin/core/skin_image.h"
 #include "skin/core/skin_manager.h"
-#include "skin/core/skin_objects.h"
 
 namespace test {
 
@@ -16,29 +15,30 @@ namespace test {
 inline GpImage* MakePicture(int width, int height, ARGB color, int leftColumns = 0,
                             ARGB leftColor = 0) {
   Gdiplus::GpBitmap* bitmap = nullptr;
-  GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, &bitmap);
+  gdip::GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, &bitmap);
   GpGraphics* graphics = nullptr;
-  GdipGetImageGraphicsContext(bitmap, &graphics);
-  GdipGraphicsClear(graphics, color);
+  gdip::GdipGetImageGraphicsContext(bitmap, &graphics);
+  gdip::GdipGraphicsClear(graphics, color);
   if (leftColumns > 0) {
     GpSolidFill* brush = nullptr;
-    GdipCreateSolidFill(leftColor, &brush);
-    GdipFillRectangleI(graphics, brush, 0, 0, leftColumns, height);
-    GdipDeleteBrush(brush);
+    gdip::GdipCreateSolidFill(leftColor, &brush);
+    gdip::GdipFillRectangleI(graphics, brush, 0, 0, leftColumns, height);
+    gdip::GdipDeleteBrush(brush);
   }
-  GdipDeleteGraphics(graphics);
+  gdip::GdipDeleteGraphics(graphics);
   return bitmap;
 }
 
 // Makes the picture the background, as loading one does.
 inline void UsePicture(GpImage* picture) {
-  g_skinImage->operations->SetImage(g_skinImage, picture);
-  Skin().RefreshBackground();
+  skin::g_skinImage->operations->SetImage(skin::g_skinImage, picture);
+  skin::Skin().RefreshBackground();
 }
 
 inline ARGB SpritePixel(int x, int y) {
   ARGB argb = 0;
-  GdipBitmapGetPixel(static_cast<Gdiplus::GpBitmap*>(Resources().FrameSprite), x, y, &argb);
+  gdip::GdipBitmapGetPixel(static_cast<Gdiplus::GpBitmap*>(skin::Resources().FrameSprite), x, y,
+                           &argb);
   return argb;
 }
 

@@ -1,11 +1,13 @@
 // The look of caption buttons, tabs and the status text in each state.
 #include <gtest/gtest.h>
 
-#include "skin/core/scoped_gdi.h"
-#include "skin/core/text_conversion.h"
 #include "skin/frame/item_drawing.h"
 #include "tests/frame/frame_test_support.h"
 #include "tests/support/test_windows.h"
+#include "win32/scoped_gdi.h"
+#include "win32/text_conversion.h"
+
+using namespace skin;
 
 namespace {
 
@@ -27,17 +29,17 @@ class ItemCanvas {
     DeleteObject(brush);
   }
   void Draw(const SkinItem& item) {
-    ScopedGraphics graphics(dc_.get());
+    win32::ScopedGraphics graphics(dc_.get());
     DrawSkinItem(item, dc_.get(), graphics.get());
   }
   test::Pixels Read() const { return test::ReadPixels(dc_.get(), 0, 0, 100, 80); }
   HDC dc() const { return dc_.get(); }
 
  private:
-  ScopedWindowDC screen_;
-  ScopedMemoryDC dc_;
-  ScopedBitmap bitmap_;
-  ScopedSelection selection_;
+  win32::ScopedWindowDC screen_;
+  win32::ScopedMemoryDC dc_;
+  win32::ScopedBitmap bitmap_;
+  win32::ScopedSelection selection_;
 };
 
 SkinItem Item(std::int32_t type, std::int32_t id, int width, int height) {
@@ -191,18 +193,18 @@ TEST(DrawSkinItem, TextsAreWhiteWithADarkHaloAndEmptyTextsDrawNothing) {
 // draws the font's embedded bitmaps (their 12 px hyphen is blank).
 void DrawHaloTextStringByString(HDC dc, const wchar_t* text, GpFont* font, int x, int y,
                                 int width, int height, GpStringFormat* format) {
-  ScopedGraphics graphics(dc);
+  win32::ScopedGraphics graphics(dc);
   for (const int dx : {-1, 1}) {
     for (const int dy : {-1, 0, 1}) {
       const Gdiplus::RectF box{float(x + dx), float(y + dy), float(width), float(height)};
-      GdipDrawString(graphics.get(), text, -1, font, &box, format, Resources().GlowBrush);
+      gdip::GdipDrawString(graphics.get(), text, -1, font, &box, format, Resources().GlowBrush);
     }
   }
   const Gdiplus::RectF box{float(x), float(y), float(width), float(height)};
   GpSolidFill* white = nullptr;
-  GdipCreateSolidFill(0xFEFFFFFF, &white);
-  GdipDrawString(graphics.get(), text, -1, font, &box, format, white);
-  GdipDeleteBrush(white);
+  gdip::GdipCreateSolidFill(0xFEFFFFFF, &white);
+  gdip::GdipDrawString(graphics.get(), text, -1, font, &box, format, white);
+  gdip::GdipDeleteBrush(white);
 }
 
 struct HaloCase {
@@ -227,10 +229,11 @@ TEST(DrawHaloText, GivesThePixelsOfEachCopyDrawnForItself) {
     GpStringFormat* format = c.width == 0 ? nullptr
                              : c.centred  ? Resources().CenteredFormat
                                           : Resources().LeftFormat;
-    const std::string text = Utf8ToAnsi(c.text);
-    DrawHaloTextStringByString(expected.dc(), AnsiToWide(text.c_str()).c_str(), font, c.x, c.y, c.width, c.height, format);
+    const std::string text = win32::Utf8ToAnsi(c.text);
+    DrawHaloTextStringByString(expected.dc(), win32::AnsiToWide(text.c_str()).c_str(), font, c.x,
+                               c.y, c.width, c.height, format);
     {
-      ScopedGraphics graphics(actual.dc());
+      win32::ScopedGraphics graphics(actual.dc());
       DrawHaloText(actual.dc(), graphics.get(), text.c_str(), font, c.x, c.y, c.width, c.height,
                    format);
     }

@@ -1,11 +1,13 @@
 // Painting attached windows from their caches, read back off the screen.
 #include <gtest/gtest.h>
 
-#include "skin/core/scoped_gdi.h"
-#include "skin/frame/frame_proc.h"
+#include "skin/engine/frame_proc.h"
 #include "skin/frame/painting.h"
 #include "tests/support/attached_window.h"
 #include "tests/support/test_windows.h"
+#include "win32/scoped_gdi.h"
+
+using namespace skin;
 
 namespace {
 
@@ -20,7 +22,7 @@ constexpr UINT kWmNcUahDrawCaption = 0x00AE;
 constexpr DWORD kTimerWait = 300;
 
 void Blacken(HWND window, const RECT& area) {
-  ScopedWholeWindowDC dc(window);
+  win32::ScopedWholeWindowDC dc(window);
   FillRect(dc.get(), &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
@@ -32,7 +34,7 @@ void BlackenSideStrips(HWND window) {
 }
 
 test::Pixels Screen(HWND window) {
-  ScopedWholeWindowDC dc(window);
+  win32::ScopedWholeWindowDC dc(window);
   return test::ReadPixels(dc.get(), 0, 0, kWidth, kHeight);
 }
 
@@ -113,10 +115,10 @@ TEST_F(Painting, EraseCopiesTheWholeCache) {
 }
 
 TEST_F(Painting, TheFrameAnswersEraseFromTheCacheIntoTheGivenDC) {
-  ScopedWindowDC screen(nullptr);
-  ScopedMemoryDC dc(screen.get());
-  ScopedBitmap bitmap(CreateCompatibleBitmap(screen.get(), kWidth, kHeight));
-  ScopedSelection selected(dc.get(), bitmap.get());
+  win32::ScopedWindowDC screen(nullptr);
+  win32::ScopedMemoryDC dc(screen.get());
+  win32::ScopedBitmap bitmap(CreateCompatibleBitmap(screen.get(), kWidth, kHeight));
+  win32::ScopedSelection selected(dc.get(), bitmap.get());
   const RECT all = {0, 0, kWidth, kHeight};
   FillRect(dc.get(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 

@@ -5,13 +5,15 @@
 #include <algorithm>
 
 #include "assets/embedded_assets.h"
-#include "skin/core/scoped_gdi.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "skin/frame/rendering.h"
 #include "tests/frame/frame_test_support.h"
 #include "tests/support/attached_window.h"
 #include "tests/support/test_windows.h"
+#include "win32/scoped_gdi.h"
+
+using namespace skin;
 
 namespace {
 
@@ -434,7 +436,7 @@ TEST(RedrawAllWindows, ANewFaceColourReachesTheScreenOfAPaintedWindow) {
                                                               : RGB(0x12, 0x34, 0x56);
   Skin().SetFaceColor(face);
   test::PumpMessages();
-  ScopedWholeWindowDC dc(window.get());
+  win32::ScopedWholeWindowDC dc(window.get());
   EXPECT_EQ(test::ReadPixels(dc.get(), kShownWidth / 2, kShownHeight / 2, 1, 1).at(0, 0),
             test::Rgb(face))
       << "the middle of the client panel";

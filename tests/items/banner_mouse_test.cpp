@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "skin/core/skin_manager.h"
-#include "skin/core/skin_objects.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
+#include "skin/engine/skin_objects.h"
 #include "skin/frame/sprite_cells.h"
 #include "tests/frame/frame_test_support.h"
 #include "tests/support/attached_window.h"
 #include "tests/support/test_windows.h"
+
+using namespace skin;
 
 namespace {
 

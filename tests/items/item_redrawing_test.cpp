@@ -10,6 +10,8 @@
 #include "tests/support/attached_window.h"
 #include "tests/support/test_windows.h"
 
+using namespace skin;
+
 namespace {
 
 using test::AttachedWindow;

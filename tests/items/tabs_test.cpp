@@ -10,15 +10,17 @@
 #include "assets/embedded_assets.h"
 #include "skin/core/drawing_resources.h"
 #include "skin/core/skin_manager.h"
-#include "skin/core/skin_objects.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
+#include "skin/engine/skin_objects.h"
 #include "skin/frame/rendering.h"
 #include "skin/frame/sprite_cells.h"
 #include "skin/items/tabs.h"
 #include "tests/frame/frame_test_support.h"
 #include "tests/support/attached_window.h"
 #include "tests/support/test_windows.h"
+
+using namespace skin;
 
 namespace {
 

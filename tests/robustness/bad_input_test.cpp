@@ -21,17 +21,19 @@
 #include <vector>
 
 #include "assets/embedded_assets.h"
-#include "assets/ico_directory.h"
 #include "skin/core/background.h"
 #include "skin/core/decoders.h"
 #include "skin/core/drawing_resources.h"
 #include "skin/core/skin_image.h"
 #include "skin/core/skin_manager.h"
-#include "skin/core/skin_objects.h"
-#include "skin/core/text_conversion.h"
 #include "skin/core/window_properties.h"
+#include "skin/engine/skin_objects.h"
 #include "tests/support/test_bytes.h"
 #include "tests/support/test_windows.h"
+#include "win32/icon_resource.h"
+#include "win32/text_conversion.h"
+
+using namespace skin;
 
 namespace {
 
@@ -124,12 +126,12 @@ Bytes CutOfFrameSprite() {
       0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
   test::EnsureSkin();
   Gdiplus::GpBitmap* cut = nullptr;
-  GdipCloneBitmapAreaI(150, 140, 55, 40, PixelFormat32bppARGB,
-                       static_cast<Gdiplus::GpBitmap*>(Resources().FrameSprite), &cut);
+  gdip::GdipCloneBitmapAreaI(150, 140, 55, 40, PixelFormat32bppARGB,
+                             static_cast<Gdiplus::GpBitmap*>(Resources().FrameSprite), &cut);
   Bytes png;
   IStream* stream = nullptr;
   if (cut && CreateStreamOnHGlobal(nullptr, TRUE, &stream) == S_OK) {
-    if (GdipSaveImageToStream(cut, stream, &kPngEncoder, nullptr) == Gdiplus::Ok) {
+    if (gdip::GdipSaveImageToStream(cut, stream, &kPngEncoder, nullptr) == Gdiplus::Ok) {
       ULARGE_INTEGER end = {};
       LARGE_INTEGER zero = {};
       stream->Seek(zero, STREAM_SEEK_CUR, &end);
@@ -141,7 +143,7 @@ Bytes CutOfFrameSprite() {
     }
     stream->Release();
   }
-  if (cut) GdipDisposeImage(cut);
+  if (cut) gdip::GdipDisposeImage(cut);
   return png;
 }
 
@@ -166,8 +168,8 @@ Bytes MakeIco(const std::vector<IcoPart>& parts) {
 }
 
 Bytes ImageOfIco(const EmbeddedFile& file) {
-  IcoImage image = {};
-  FindIcoImage(file.data, file.size, 0, &image);
+  win32::IcoImage image = {};
+  win32::FindIcoImage(file.data, file.size, 0, &image);
   return Bytes(image.bytes, image.bytes + image.size);
 }
 
@@ -568,7 +570,7 @@ TEST_F(DecoderCampaign, EverySeedDecodesWhole) {
     GpImage* image =
         ImageFromBytes(guarded_.Hold(seed.bytes), seed.bytes.size(), nullptr, nullptr, &block);
     EXPECT_NE(image, nullptr) << seed.name;
-    if (image) GdipDisposeImage(image);
+    if (image) gdip::GdipDisposeImage(image);
     if (block) GlobalFree(block);
   }
 }
@@ -603,8 +605,8 @@ TEST_F(DecoderCampaign, IconFromIcoTakesOnlyIndicesInsideTheDirectory) {
 bool CutLosesImage(const Input& input, int index) {
   const Bytes& whole = input.seed->bytes;
   if (index < 0 || index >= IcoCount(whole)) return true;
-  IcoImage image = {};
-  FindIcoImage(whole.data(), whole.size(), index, &image);
+  win32::IcoImage image = {};
+  win32::FindIcoImage(whole.data(), whole.size(), index, &image);
   return input.bytes.size() < static_cast<std::size_t>(image.bytes - whole.data()) + image.size;
 }
 
@@ -692,12 +694,12 @@ void TryImage(const Input& input, GuardedBytes& guarded, Tally& tally) {
   if (MustFail(input.kind)) tally.Wrong(input.how + " gives an image");
   UINT actualWidth = 0;
   UINT actualHeight = 0;
-  GdipGetImageWidth(image, &actualWidth);
-  GdipGetImageHeight(image, &actualHeight);
+  gdip::GdipGetImageWidth(image, &actualWidth);
+  gdip::GdipGetImageHeight(image, &actualHeight);
   if (!block || width != actualWidth || height != actualHeight || width == 0 || height == 0) {
     tally.Wrong(input.how + " gives an image without its block or size");
   }
-  GdipDisposeImage(image);
+  gdip::GdipDisposeImage(image);
   if (block) GlobalFree(block);
 }
 
@@ -720,7 +722,12 @@ struct BackgroundLook {
   GpImage* image;
   HGLOBAL block;
   std::uint32_t width, height;
-  BackgroundState background;
+  // The background state's values (its brush as the handle it holds).
+  struct {
+    GpSolidFill* BackgroundBrush;
+    std::int32_t BackgroundWidth, BackgroundHeight;
+    COLORREF BackgroundColor;
+  } background;
   ARGB brushColour;
   HBRUSH faceBrush;
   COLORREF faceBrushColour;
@@ -734,27 +741,28 @@ struct BackgroundLook {
 
 ARGB FillColour(GpSolidFill* brush) {
   ARGB colour = 0;
-  if (brush) GdipGetSolidFillColor(brush, &colour);
+  if (brush) gdip::GdipGetSolidFillColor(brush, &colour);
   return colour;
 }
 
 BackgroundLook LookOf(const std::vector<HWND>& windows) {
   const DrawingResources& r = Resources();
   LOGBRUSH face = {};
-  GetObjectA(r.FaceBrush, sizeof face, &face);
+  GetObjectA(r.FaceBrush.get(), sizeof face, &face);
   BackgroundLook look = {};
   look.image = g_skinImage->Image;
   look.block = g_skinImage->MemoryBlock;
   look.width = g_skinImage->Width;
   look.height = g_skinImage->Height;
-  look.background = g_background;
-  look.brushColour = FillColour(g_background.BackgroundBrush);
-  look.faceBrush = r.FaceBrush;
+  look.background = {g_background.BackgroundBrush.get(), g_background.BackgroundWidth,
+                     g_background.BackgroundHeight, g_background.BackgroundColor};
+  look.brushColour = FillColour(g_background.BackgroundBrush.get());
+  look.faceBrush = r.FaceBrush.get();
   look.faceBrushColour = face.lbColor;
-  look.faceFill = r.FaceFillBrush;
+  look.faceFill = r.FaceFillBrush.get();
   look.glow = r.GlowBrush;
   look.text = r.TextBrush;
-  look.faceFillColour = FillColour(r.FaceFillBrush);
+  look.faceFillColour = FillColour(r.FaceFillBrush.get());
   look.glowColour = FillColour(r.GlowBrush);
   look.textColour = FillColour(r.TextBrush);
   for (HWND window : windows) {
@@ -976,7 +984,9 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   // Paths inside; names are UTF-8.
-  std::string Path(const char* utf8Name) const { return path_ + "\\" + Utf8ToAnsi(utf8Name); }
+  std::string Path(const char* utf8Name) const {
+    return path_ + "\\" + win32::Utf8ToAnsi(utf8Name);
+  }
   std::string File(const char* utf8Name, const Bytes& bytes) {
     const std::string path = Path(utf8Name);
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -1047,8 +1057,8 @@ TEST_F(BackgroundCampaignWithWindows, SetBackgroundImageFromFileRefusesWhatIsNoP
        folder.File("截断的精灵图.png", Prefix(assets::kFrameSprite, png.size() / 3)), true},
       {"garbage of Chinese name", folder.File("乱码.png", Pattern(500, 9)), true},
       {"a folder of Chinese name", chineseFolder, true},
-      {"a missing file in a folder of Chinese name", chineseFolder + "\\" + Utf8ToAnsi("背景.jpg"),
-       true},
+      {"a missing file in a folder of Chinese name",
+       chineseFolder + "\\" + win32::Utf8ToAnsi("背景.jpg"), true},
       {"a file another handle holds without sharing", locked, true},
       {"a name with wildcards", folder.Path("*.jpg"), true},
       {"a path longer than MAX_PATH", folder.Path(std::string(300, 'a').c_str()) + ".jpg", true},

@@ -17,12 +17,14 @@
 #include "app/preview_window.h"
 #include "forms/form.h"
 #include "skin/core/skin_manager.h"
-#include "skin/core/text_conversion.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "tests/support/attached_window.h"
 #include "tests/support/loopback_socket.h"
 #include "tests/support/test_windows.h"
+#include "win32/text_conversion.h"
+
+using namespace skin;
 
 namespace {
 
@@ -244,7 +246,7 @@ TEST(Soak, HoverMovesLightTheItemUnderTheMouseAndLeakNothing) {
   ASSERT_TRUE(AttachMaximisable(maximisable));
   for (AttachedWindow* window : {&plain, &maximisable}) {
     ShowWindow(window->get(), SW_SHOWNOACTIVATE);
-    ASSERT_EQ(AddTab(window->get(), Utf8ToAnsi("首页").c_str(), nullptr), 1);
+    ASSERT_EQ(AddTab(window->get(), win32::Utf8ToAnsi("首页").c_str(), nullptr), 1);
     ASSERT_EQ(AddTab(window->get(), "tab", nullptr), 1);
   }
   test::PumpMessages();
@@ -328,14 +330,14 @@ TEST(Soak, TabCyclesAdoptShowAndLetGoOfTheirPagesAndLeakNothing) {
   ShowWindow(window.get(), SW_SHOWNOACTIVATE);
   const HWND w = window.get();
   const HWND firstPage = MakePage();
-  const std::string first = Utf8ToAnsi("首页");
+  const std::string first = win32::Utf8ToAnsi("首页");
   ASSERT_EQ(AddTab(w, first.c_str(), firstPage), 1);
   ASSERT_EQ(Skin().SelectTab(w, first.c_str()), 1);
   const std::int32_t items = RecordOf(w).nItemCount;
 
   const char* captions[] = {"tab", "第二页", "a longer caption than fits"};
   std::vector<std::string> ansiCaptions;
-  for (const char* caption : captions) ansiCaptions.push_back(Utf8ToAnsi(caption));
+  for (const char* caption : captions) ansiCaptions.push_back(win32::Utf8ToAnsi(caption));
   Mistakes mistakes;
   auto cycle = [w, items, &ansiCaptions, &mistakes](int step) {
     const std::string& caption = ansiCaptions[static_cast<size_t>(step) % ansiCaptions.size()];

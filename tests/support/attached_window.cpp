@@ -7,6 +7,8 @@
 #include "skin/core/window_properties.h"
 #include "tests/support/test_windows.h"
 
+using namespace skin;
+
 namespace test {
 namespace {
 

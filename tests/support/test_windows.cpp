@@ -3,8 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "skin/core/drawing_resources.h"
-#include "skin/core/skin_objects.h"
+#include "skin/core/window_properties.h"
+#include "skin/core/window_registry.h"
+#include "skin/engine/skin_objects.h"
+#include "skin/frame/painting.h"
+#include "skin/frame/rendering.h"
+
+using namespace skin;
 
 namespace test {
 
@@ -87,14 +95,6 @@ Pixels ReadBitmap(HBITMAP bitmap) {
 }
 
 }  // namespace test
-
-
-#include <algorithm>
-
-#include "skin/core/window_properties.h"
-#include "skin/core/window_registry.h"
-#include "skin/frame/painting.h"
-#include "skin/frame/rendering.h"
 
 namespace test {
 namespace {

@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace skin {
 struct SkinItem;
+struct WindowRecord;
+}  // namespace skin
 
 namespace test {
 
@@ -19,7 +22,7 @@ void EnsureSkin();
 const char* RegisterTestClass(const char* name, WNDPROC procedure);
 
 // The item's box and its hit rectangle are (left, top, width, height).
-void ExpectBox(const SkinItem& item, int left, int top, int width, int height);
+void ExpectBox(const skin::SkinItem& item, int left, int top, int width, int height);
 
 // A top-level window of a plain class (DefWindowProc), destroyed with the
 // object.
@@ -54,8 +57,6 @@ Pixels ReadBitmap(HBITMAP bitmap);
 
 }  // namespace test
 
-struct WindowRecord;
-
 namespace test {
 
 // A top-level popup window entered in the window registry by hand, as
@@ -77,7 +78,7 @@ class RegisteredWindow {
   RegisteredWindow(const RegisteredWindow&) = delete;
   RegisteredWindow& operator=(const RegisteredWindow&) = delete;
   HWND get() const { return window_; }
-  WindowRecord& record() const;
+  skin::WindowRecord& record() const;
   HDC cache() const;
   HDC back() const;
 

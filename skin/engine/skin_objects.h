@@ -2,11 +2,7 @@
 // the exit routine.
 #pragma once
 
-#include "skin/core/skin_image.h"
-#include "skin/core/window_registry.h"
-
-extern SkinImage* g_skinImage;
-extern WindowRegistry* g_windowRegistry;
+namespace skin {
 
 // Makes, in this order, the skin object, the zeroed drawing resources, the
 // empty background picture and the empty window registry.
@@ -16,3 +12,5 @@ void CreateSkinObjects();
 // with their items, and the background picture. GDI and GDI+ objects are
 // left to the end of the process.
 void ReleaseSkinObjects();
+
+}  // namespace skin

@@ -1,10 +1,11 @@
 // Conversions between UTF-8, the system code page and UTF-16.
-#include "skin/core/text_conversion.h"
+#include "win32/text_conversion.h"
 
 #include <windows.h>
 
 #include <vector>
 
+namespace win32 {
 namespace {
 
 std::wstring ToWide(UINT codePage, const char* text) {
@@ -18,17 +19,25 @@ std::wstring ToWide(UINT codePage, const char* text) {
   return std::wstring(buffer.data());
 }
 
+std::string FromWide(UINT codePage, const wchar_t* text) {
+  if (!text) text = L"";
+  const int count = WideCharToMultiByte(codePage, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (count <= 0) return std::string();
+  std::vector<char> buffer(static_cast<size_t>(count));
+  WideCharToMultiByte(codePage, 0, text, -1, buffer.data(), count, nullptr, nullptr);
+  return std::string(buffer.data());
+}
+
 }  // namespace
 
 std::wstring AnsiToWide(const char* text) { return ToWide(CP_ACP, text); }
 
+std::string WideToAnsi(const wchar_t* text) { return FromWide(CP_ACP, text); }
+
 std::string Utf8ToAnsi(const char* text) {
   if (!text) return std::string();
   if (GetACP() == CP_UTF8) return std::string(text);
-  const std::wstring wide = ToWide(CP_UTF8, text);
-  const int count = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (count <= 0) return std::string();
-  std::vector<char> buffer(static_cast<size_t>(count));
-  WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, buffer.data(), count, nullptr, nullptr);
-  return std::string(buffer.data());
+  return FromWide(CP_ACP, ToWide(CP_UTF8, text).c_str());
 }
+
+}  // namespace win32

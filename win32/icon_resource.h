@@ -1,9 +1,13 @@
-// Finding one image inside the bytes of an ICO file, with every offset and
-// length checked against the data.
+// Icons from the bytes of ICO files: finding one image inside the file, with
+// every offset and length checked against the data, and making it an icon.
 #pragma once
+
+#include <windows.h>
 
 #include <cstddef>
 #include <cstdint>
+
+namespace win32 {
 
 struct IcoImage {
   const unsigned char* bytes;  // the image (a DIB or a PNG) inside the file
@@ -15,3 +19,10 @@ struct IcoImage {
 // The image of the directory entry at index. False when the entry or the
 // image it names does not lie within the data.
 bool FindIcoImage(const unsigned char* data, std::size_t size, int index, IcoImage* image);
+
+// An icon of the image; size 0 keeps the size stored in the image, any other
+// size asks the system to scale it to size x size. Null when the system
+// refuses the image. The caller destroys the icon.
+HICON IconFromIcoImage(const IcoImage& image, int size = 0);
+
+}  // namespace win32

@@ -1,20 +1,22 @@
 // The frame window procedure: a table of messages, each handed to a small
 // function. Whatever it does not consume goes on to the window's previous
 // procedure.
-#include "skin/frame/frame_proc.h"
+#include "skin/engine/frame_proc.h"
 
 #include <windowsx.h>
 
 #include "skin/controls/control_drawing.h"
-#include "skin/core/attachment.h"
 #include "skin/core/drawing_resources.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
+#include "skin/engine/attachment.h"
 #include "skin/frame/hit_testing.h"
 #include "skin/frame/painting.h"
 #include "skin/frame/rendering.h"
 #include "skin/items/banner_mouse.h"
 #include "skin/items/tabs.h"
+
+namespace skin {
 
 namespace {
 
@@ -170,7 +172,7 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC: return reinterpret_cast<LRESULT>(Resources().FaceBrush);
+    case WM_CTLCOLORSTATIC: return reinterpret_cast<LRESULT>(Resources().FaceBrush.get());
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -179,3 +181,5 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     default: return Forward(window, message, wParam, lParam);
   }
 }
+
+}  // namespace skin

@@ -1,13 +1,17 @@
 // The flat GDI+ interface (GdiPlus.dll's exported functions) and its handle
-// types, as the engine uses them. Only the flat API is called: no GDI+ C++
-// wrapper classes.
+// types. Only the flat API is called, as gdip::GdipDrawString(...); no GDI+
+// C++ wrapper classes.
 #pragma once
 
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
 
+namespace gdip = Gdiplus::DllExports;
+
+// The handle types, by their flat names.
 using Gdiplus::ARGB;
+using Gdiplus::GpBitmap;
 using Gdiplus::GpBrush;
 using Gdiplus::GpFont;
 using Gdiplus::GpFontFamily;
@@ -18,4 +22,3 @@ using Gdiplus::GpPen;
 using Gdiplus::GpSolidFill;
 using Gdiplus::GpStatus;
 using Gdiplus::GpStringFormat;
-using namespace Gdiplus::DllExports;

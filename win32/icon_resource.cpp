@@ -1,10 +1,13 @@
-// Reading the directory of an ICO file.
-#include "assets/ico_directory.h"
+// Reading the directory of an ICO file, and icons of its images.
+#include "win32/icon_resource.h"
 
+namespace win32 {
 namespace {
 
 constexpr std::size_t kHeaderSize = 6;  // reserved, type, count
 constexpr std::size_t kEntrySize = 16;
+// The icon resource format CreateIconFromResourceEx reads.
+constexpr DWORD kIconFormatVersion = 0x30000;
 
 std::uint32_t ReadUint32(const unsigned char* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
@@ -28,3 +31,11 @@ bool FindIcoImage(const unsigned char* data, std::size_t size, int index, IcoIma
   image->height = e[1];
   return true;
 }
+
+HICON IconFromIcoImage(const IcoImage& image, int size) {
+  // Size 0 with no LR_DEFAULTSIZE: the image's own size.
+  return CreateIconFromResourceEx(const_cast<PBYTE>(image.bytes), image.size, TRUE,
+                                  kIconFormatVersion, size, size, LR_DEFAULTCOLOR);
+}
+
+}  // namespace win32

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace skin {
+
 // Once set, every window attached later has its child controls skinned too.
 extern bool g_skinChildControls;
 
@@ -35,3 +37,5 @@ void UpdateMaximizeButtons(HWND window, std::optional<bool> maximized = std::nul
 // the render caches gone, the other windows renumbered; then the message
 // goes on to the old procedure.
 LRESULT DetachWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace skin

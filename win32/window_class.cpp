@@ -1,10 +1,10 @@
-// Registering the toolkit's window classes.
-#include "forms/window_class.h"
+// Registering window classes.
+#include "win32/window_class.h"
 
-namespace forms {
+namespace win32 {
 
-bool RegisterFormsClass(const char* name, WNDPROC procedure, LPCSTR cursor, int backgroundColour,
-                        UINT style) {
+bool RegisterWindowClass(const char* name, WNDPROC procedure, LPCSTR cursor, int backgroundColour,
+                         UINT style) {
   WNDCLASSEXA windowClass = {};
   windowClass.cbSize = sizeof windowClass;
   windowClass.style = style;
@@ -17,4 +17,4 @@ bool RegisterFormsClass(const char* name, WNDPROC procedure, LPCSTR cursor, int 
   return RegisterClassExA(&windowClass) != 0;
 }
 
-}  // namespace forms
+}  // namespace win32

@@ -1,11 +1,13 @@
 // Creating and releasing the program-wide skin objects.
-#include "skin/core/skin_objects.h"
+#include "skin/engine/skin_objects.h"
 
 #include "skin/core/drawing_resources.h"
+#include "skin/core/skin_image.h"
 #include "skin/core/skin_manager.h"
+#include "skin/core/window_registry.h"
+#include "skin/engine/skin_operations.h"
 
-SkinImage* g_skinImage = nullptr;
-WindowRegistry* g_windowRegistry = nullptr;
+namespace skin {
 
 void CreateSkinObjects() {
   g_skinManager = NewSkinManager();
@@ -39,3 +41,5 @@ void ReleaseSkinObjects() {
   delete g_windowRegistry;
   g_windowRegistry = nullptr;
 }
+
+}  // namespace skin

@@ -4,8 +4,12 @@
 
 #include <windows.h>
 
+namespace skin {
+
 // The one-shot timer that repaints the side edges after activation changes.
 inline constexpr UINT_PTR kFrameTimerId = 5566;
 inline constexpr UINT kFrameTimerMilliseconds = 100;
 
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace skin

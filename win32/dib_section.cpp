@@ -1,9 +1,9 @@
 // Making 32-bit top-down DIB sections.
-#include "skin/core/dib_section.h"
+#include "win32/dib_section.h"
 
-HBITMAP CreateTopDownSection(HDC dc, int width, int height, void** bits) {
-  *bits = nullptr;
-  if (width <= 0 || height <= 0) return nullptr;
+namespace win32 {
+
+BITMAPINFO TopDownInfo(int width, int height) {
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = width;
@@ -11,6 +11,13 @@ HBITMAP CreateTopDownSection(HDC dc, int width, int height, void** bits) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
+HBITMAP CreateTopDownSection(HDC dc, int width, int height, void** bits) {
+  *bits = nullptr;
+  if (width <= 0 || height <= 0) return nullptr;
+  const BITMAPINFO info = TopDownInfo(width, height);
   HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0);
   if (!*bits && section) {
     DeleteObject(section);
@@ -18,3 +25,5 @@ HBITMAP CreateTopDownSection(HDC dc, int width, int height, void** bits) {
   }
   return section;
 }
+
+}  // namespace win32

@@ -1,14 +1,15 @@
 // Attaching and detaching windows.
-#include "skin/core/attachment.h"
+#include "skin/engine/attachment.h"
 
 #include <algorithm>
 
 #include "skin/controls/control_discovery.h"
-#include "skin/core/skin_objects.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
-#include "skin/frame/frame_proc.h"
+#include "skin/engine/frame_proc.h"
 #include "skin/frame/rendering.h"
+
+namespace skin {
 
 bool g_skinChildControls = false;
 
@@ -134,8 +135,8 @@ void UpdateMaximizeButtons(HWND window, std::optional<bool> maximized) {
   WindowRecord* record = FindRecord(window);
   if (ReadProp(window, prop::kHasMaximizeBox) != 1 || !record) return;
   const bool zoomed = maximized.value_or(IsZoomed(window) != 0);
-  record->Item(2).bVisible = zoomed ? 0 : 1;  // maximise
-  record->Item(3).bVisible = zoomed ? 1 : 0;  // restore
+  record->Item(kMaximizeItem).bVisible = zoomed ? 0 : 1;
+  record->Item(kRestoreItem).bVisible = zoomed ? 1 : 0;
   WriteProp(window, prop::kMaximized, zoomed ? 1 : 0);
 }
 
@@ -155,3 +156,5 @@ LRESULT DetachWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   ReleaseRenderCaches(window);
   return CallPreviousProc(window, message, wParam, lParam);
 }
+
+}  // namespace skin
