@@ -57,7 +57,7 @@ TEST(AttachWindow, WithNothingGivenUsesTheDefaultsAndTheWindowStyle) {
 
 TEST(AttachWindow, CreatesTheButtonsAskedForInTheirFixedOrder) {
   AttachedWindow window;
-  ASSERT_TRUE(window.Attach(std::nullopt, std::nullopt, true, true, true, true, false));
+  ASSERT_TRUE(window.Attach(test::AttachOptions().Minimize(true).Maximize(true).Help().MainMenu()));
   EXPECT_EQ(ItemIds(window.get()), (std::vector<std::int32_t>{1, 3, 2, 4, 5, 7, 0}));
   const WindowRecord& record = *FindRecord(window.get());
   EXPECT_EQ(record.nStatusItem, 7);
@@ -80,7 +80,7 @@ TEST(AttachWindow, KeepsTheBannerAtLeast26AndAZeroStatusBarHasNoItem) {
   };
   for (const HeightCase& c : cases) {
     AttachedWindow window(100, 100, 400, 300, WS_POPUP | WS_VISIBLE);
-    ASSERT_TRUE(window.Attach(c.banner, c.status));
+    ASSERT_TRUE(window.Attach(test::AttachOptions().Banner(c.banner).Status(c.status)));
     EXPECT_EQ(ReadProp(window.get(), prop::kBannerHeight), c.storedBanner);
     EXPECT_EQ(ReadProp(window.get(), prop::kStatusHeight), c.storedStatus);
     EXPECT_EQ(FindRecord(window.get())->nStatusItem, c.statusItem);
@@ -114,12 +114,13 @@ TEST(AttachWindow, TakesTheMaximiseButtonFromTheSystemMenuAndAlwaysSetsTheMinimi
 
 TEST(AttachWindow, ASecondAttachChangesOnlyTheHeights) {
   AttachedWindow window;
-  ASSERT_TRUE(window.Attach(std::nullopt, std::nullopt, true, false, true));
+  ASSERT_TRUE(window.Attach(test::AttachOptions().Minimize(true).Maximize(false).Help()));
   const size_t records = g_windowRegistry->records.size();
   const WNDPROC previous = ReadPropAs<WNDPROC>(window.get(), prop::kPreviousProc);
   const HBITMAP bitmap = ReadPropAs<HBITMAP>(window.get(), prop::kCacheBitmap);
 
-  ASSERT_TRUE(window.Attach(std::nullopt, std::nullopt, false, true, false, true, true));
+  ASSERT_TRUE(
+      window.Attach(test::AttachOptions().Minimize(false).Maximize(true).MainMenu().Sizable()));
   EXPECT_EQ(g_windowRegistry->records.size(), records);
   EXPECT_EQ(ItemIds(window.get()), (std::vector<std::int32_t>{1, 4, 7, 0})) << "items kept";
   EXPECT_EQ(ReadProp(window.get(), prop::kSizable), 0);
@@ -127,7 +128,7 @@ TEST(AttachWindow, ASecondAttachChangesOnlyTheHeights) {
   EXPECT_EQ(ReadPropAs<HBITMAP>(window.get(), prop::kCacheBitmap), bitmap)
       << "same heights, same size: no render";
 
-  ASSERT_TRUE(window.Attach(60));
+  ASSERT_TRUE(window.Attach(test::AttachOptions().Banner(60)));
   EXPECT_EQ(ReadProp(window.get(), prop::kBannerHeight), 60);
   EXPECT_NE(ReadPropAs<HBITMAP>(window.get(), prop::kCacheBitmap), bitmap) << "new height: render";
 }
@@ -241,7 +242,7 @@ TEST(AttachWindow, AsksTheSystemMenuOnlyWhenTheMaximiseButtonIsNotGiven) {
                               reinterpret_cast<const void*>(&CountingGetSystemMenu));
       ASSERT_TRUE(patch.patched()) << "the program imports GetSystemMenu";
       g_systemMenuPatch = &patch;
-      ASSERT_TRUE(window.Attach(std::nullopt, std::nullopt, std::nullopt, c.maximize));
+      ASSERT_TRUE(window.Attach(test::AttachOptions().Maximize(c.maximize)));
       g_systemMenuPatch = nullptr;
     }
     if (c.asks) {

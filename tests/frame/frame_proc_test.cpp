@@ -46,8 +46,7 @@ TEST(FrameProc, HitTestsTheBorderZonesAlsoLeftOfThePrimaryMonitor) {
   };
   for (int left : {100, -300}) {
     AttachedWindow window(left, 100, 200, 150, WS_POPUP | WS_VISIBLE);
-    ASSERT_TRUE(window.Attach(std::nullopt, std::nullopt, std::nullopt, std::nullopt, false,
-                              false, true));
+    ASSERT_TRUE(window.Attach(test::AttachOptions().Sizable()));
     RECT r;
     GetWindowRect(window.get(), &r);
     ASSERT_EQ(r.left, left);
@@ -67,8 +66,7 @@ TEST(FrameProc, AFixedWindowLeavesHitTestingAndCursorsToTheSystem) {
 
 TEST(FrameProc, SizesFromTheBorderOnlyWhenNotMaximised) {
   AttachedWindow window(100, 100, 400, 300);
-  ASSERT_TRUE(window.Attach(std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, false,
-                            true));
+  ASSERT_TRUE(window.Attach(test::AttachOptions().Sizable()));
   window.ClearMessages();
   SendMessageA(window.get(), WM_NCLBUTTONDOWN, HTLEFT, 0);
   SendMessageA(window.get(), WM_NCLBUTTONDOWN, HTBOTTOMRIGHT, 0);
@@ -111,8 +109,7 @@ TEST(FrameProc, ShowsTheArrowOffTheBorderAndLeavesOtherWindowsCursorsAlone) {
       {"another window's cursor", true, HTCLIENT},
   };
   AttachedWindow window(100, 100, 400, 300);
-  ASSERT_TRUE(window.Attach(std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, false,
-                            true));
+  ASSERT_TRUE(window.Attach(test::AttachOptions().Sizable()));
   test::TestWindow other(0, 0, 100, 100, WS_POPUP);
   const HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
   for (const CursorCase& c : cases) {

@@ -28,7 +28,7 @@ using test::SendMouse;
 // Close 1, maximise 2, restore 3 (hidden), minimise 4, main menu 5, help 6,
 // status text 7; the window is 623 x 462 with banner 80 and status bar 26.
 bool AttachWithEveryButton(AttachedWindow& window) {
-  return window.Attach(std::nullopt, std::nullopt, true, true, true, true);
+  return window.Attach(test::AttachOptions().Minimize(true).Maximize(true).Help().MainMenu());
 }
 
 WindowRecord& RecordOf(HWND window) { return *FindRecord(window); }
@@ -468,7 +468,7 @@ TEST(BannerMouse, DoubleClickingTheBannerOrStatusStripMaximisesAndRestores) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     AttachedWindow window;
-    ASSERT_TRUE(window.Attach(std::nullopt, std::nullopt, true, c.maximizeBox));
+    ASSERT_TRUE(window.Attach(test::AttachOptions().Minimize(true).Maximize(c.maximizeBox)));
     const HWND w = window.get();
     ASSERT_EQ(Skin().AddTab(w, "tab", nullptr, 0, std::nullopt, std::nullopt), 1);
     if (c.zoomed) SendMessageA(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0);

@@ -86,7 +86,7 @@ class ItemRedrawing : public ::testing::Test {
   }
 
   void SetUp() override {
-    ASSERT_TRUE(window_.Attach(std::nullopt, std::nullopt, true, true));
+    ASSERT_TRUE(window_.Attach(test::AttachOptions().Minimize(true).Maximize(true)));
     test::PumpMessages(100);
   }
 

@@ -165,7 +165,7 @@ TEST(AddTab, RaisesALowBannerTo80AndRendersAgain) {
   for (const BannerCase& c : cases) {
     SCOPED_TRACE(c.banner);
     AttachedWindow window;
-    ASSERT_TRUE(window.Attach(c.banner));
+    ASSERT_TRUE(window.Attach(test::AttachOptions().Banner(c.banner)));
     const HBITMAP before = ReadPropAs<HBITMAP>(window.get(), prop::kCacheBitmap);
 
     ASSERT_EQ(AddTab(window.get(), "tab"), 1);
@@ -178,7 +178,7 @@ TEST(AddTab, RaisesALowBannerTo80AndRendersAgain) {
 
 TEST(AddTab, PlacesTheShownPageIntoThePanelBelowTheRaisedBanner) {
   AttachedWindow window;  // 623 x 462, status bar 26
-  ASSERT_TRUE(window.Attach(26));
+  ASSERT_TRUE(window.Attach(test::AttachOptions().Banner(26)));
   Page page;
   ASSERT_EQ(AddTab(window.get(), "first", page.get()), 1);
   ASSERT_EQ(Skin().SelectTab(window.get(), "first"), 1);
@@ -469,7 +469,7 @@ TEST(SetStatusText, ShowsTheNewTextWithoutRemainsOfTheOld) {
 
 TEST(SetStatusText, DoesNothingWithoutAStatusBar) {
   AttachedWindow window;
-  ASSERT_TRUE(window.Attach(80, 0));
+  ASSERT_TRUE(window.Attach(test::AttachOptions().Banner(80).Status(0)));
   const WindowRecord& record = *FindRecord(window.get());
   ASSERT_EQ(record.nStatusItem, 0);
   const test::Pixels before = test::ReadPixels(CacheOf(window.get()), 0, 0, 623, 462);

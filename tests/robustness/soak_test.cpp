@@ -148,13 +148,12 @@ struct Mistakes {
 
 // 623 x 462 with help, minimise and close (no maximise).
 bool AttachMainLike(AttachedWindow& window) {
-  return window.Attach(std::nullopt, std::nullopt, /*minimize=*/true, /*maximize=*/false,
-                       /*help=*/true);
+  return window.Attach(test::AttachOptions().Minimize(true).Maximize(false).Help());
 }
 
 // The same with a maximise button as well.
 bool AttachMaximisable(AttachedWindow& window) {
-  return window.Attach(std::nullopt, std::nullopt, true, true, true);
+  return window.Attach(test::AttachOptions().Minimize(true).Maximize(true).Help());
 }
 
 WindowRecord& RecordOf(HWND window) { return *FindRecord(window); }

@@ -48,11 +48,9 @@ AttachedWindow::~AttachedWindow() {
   Recordings().erase(window_);
 }
 
-bool AttachedWindow::Attach(std::optional<std::int32_t> banner, std::optional<std::int32_t> status,
-                            std::optional<bool> minimize, std::optional<bool> maximize, bool help,
-                            bool mainMenu, bool sizable) {
-  return Skin().AttachWindow(window_, banner, status, minimize, maximize, help, mainMenu, sizable,
-                             std::nullopt, std::nullopt);
+bool AttachedWindow::Attach(const AttachOptions& o) {
+  return Skin().AttachWindow(window_, o.banner, o.status, o.minimize, o.maximize, o.help,
+                             o.mainMenu, o.sizable, std::nullopt, std::nullopt);
 }
 
 HDC AttachedWindow::cache() const { return ReadPropAs<HDC>(window_, prop::kCacheDC); }

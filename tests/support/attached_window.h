@@ -16,6 +16,43 @@ struct RecordedMessage {
   LPARAM lParam;
 };
 
+// The arguments of AttachWindow; what is not set is not given, as the
+// engine's defaults have it.
+struct AttachOptions {
+  std::optional<std::int32_t> banner, status;
+  std::optional<bool> minimize, maximize;
+  bool help = false, mainMenu = false, sizable = false;
+
+  AttachOptions& Banner(std::optional<std::int32_t> height) {
+    banner = height;
+    return *this;
+  }
+  AttachOptions& Status(std::optional<std::int32_t> height) {
+    status = height;
+    return *this;
+  }
+  AttachOptions& Minimize(std::optional<bool> wanted) {
+    minimize = wanted;
+    return *this;
+  }
+  AttachOptions& Maximize(std::optional<bool> wanted) {
+    maximize = wanted;
+    return *this;
+  }
+  AttachOptions& Help(bool wanted = true) {
+    help = wanted;
+    return *this;
+  }
+  AttachOptions& MainMenu(bool wanted = true) {
+    mainMenu = wanted;
+    return *this;
+  }
+  AttachOptions& Sizable(bool wanted = true) {
+    sizable = wanted;
+    return *this;
+  }
+};
+
 // A top-level window whose own procedure records every message it gets and
 // passes it to DefWindowProc, except the ones that would start a modal loop
 // or end the window (SC_SIZE, SC_MOVE, SC_CLOSE system commands and
@@ -35,12 +72,9 @@ class AttachedWindow {
   HDC cache() const;
   HDC back() const;
 
-  // AttachWindow through the skin object with these arguments.
-  bool Attach(std::optional<std::int32_t> banner = std::nullopt,
-              std::optional<std::int32_t> status = std::nullopt,
-              std::optional<bool> minimize = std::nullopt,
-              std::optional<bool> maximize = std::nullopt, bool help = false,
-              bool mainMenu = false, bool sizable = false);
+  // AttachWindow through the skin object: window.Attach(), or with what a
+  // test wants, window.Attach(AttachOptions().Sizable()).
+  bool Attach(const AttachOptions& options = AttachOptions());
 
   // What reached the window's own procedure, oldest first.
   const std::vector<RecordedMessage>& messages() const;
