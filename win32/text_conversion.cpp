@@ -34,6 +34,14 @@ std::wstring AnsiToWide(const char* text) { return ToWide(CP_ACP, text); }
 
 std::string WideToAnsi(const wchar_t* text) { return FromWide(CP_ACP, text); }
 
+void CutToLength(std::wstring& text, int length) {
+  if (length < 0) length = 0;
+  if (text.size() <= static_cast<size_t>(length)) return;
+  size_t end = static_cast<size_t>(length);
+  if (end > 0 && IS_HIGH_SURROGATE(text[end - 1])) --end;
+  text.resize(end);
+}
+
 std::string Utf8ToAnsi(const char* text) {
   if (!text) return std::string();
   if (GetACP() == CP_UTF8) return std::string(text);

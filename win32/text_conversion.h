@@ -21,4 +21,8 @@ std::string WideToAnsi(const wchar_t* text);
 // systems the Chinese code page GBK, say.
 std::string Utf8ToAnsi(const char* text);
 
+// Cuts the text to at most `length` UTF-16 units, never between the two
+// halves of a surrogate pair.
+void CutToLength(std::wstring& text, int length);
+
 }  // namespace win32

@@ -7,7 +7,9 @@
 #include "skin/controls/control_drawing.h"
 #include "skin/core/drawing_resources.h"
 #include "skin/core/window_properties.h"
+#include "skin/core/skin_manager.h"
 #include "skin/core/window_registry.h"
+#include "skin/core/window_state.h"
 
 namespace skin {
 
@@ -94,6 +96,15 @@ LRESULT OnEraseBackground(HWND window, HDC dc) {
   return 1;
 }
 
+// The window's last message: after it the handle may name another window,
+// so the engine forgets it (a page leaves its tab, too).
+LRESULT OnLastMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = CallPreviousProc(window, message, wParam, lParam);
+  ForgetPage(window);
+  ForgetWindowState(window);
+  return result;
+}
+
 }  // namespace
 
 ControlKind ControlKindOfButtonStyle(LONG style) {
@@ -127,13 +138,7 @@ void SkinChildrenOf(HWND window) {
   SubclassWindow(window, ContainerProc);
 }
 
-void SubclassWindow(HWND window, WNDPROC procedure) {
-  if (ReadProp(window, prop::kPreviousProc) != 0) return;
-  // The pointer-sized call: GWL_WNDPROC would cut the address on 64-bit.
-  const LONG_PTR previous =
-      SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
-  WriteProp(window, prop::kPreviousProc, previous);
-}
+void SubclassWindow(HWND window, WNDPROC procedure) { SubclassOnce(window, procedure); }
 
 void SetDrawState(HWND button, int state) {
   if (ReadProp(button, prop::kDrawState) == state) return;
@@ -143,6 +148,7 @@ void SetDrawState(HWND button, int state) {
 }
 
 LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!SkinObjectsExist()) return CallPreviousProc(window, message, wParam, lParam);
   switch (message) {
     case WM_MOUSEMOVE:
       return OnMouseMove(window, message, wParam, lParam);
@@ -158,17 +164,20 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       return OnSetCheck(window, message, wParam, lParam);
     case BM_GETCHECK:
       return OnGetCheck(window);
+    case WM_NCDESTROY: return OnLastMessage(window, message, wParam, lParam);
     default:
       return CallPreviousProc(window, message, wParam, lParam);
   }
 }
 
 LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!SkinObjectsExist()) return CallPreviousProc(window, message, wParam, lParam);
   switch (message) {
     case WM_ERASEBKGND:
       return OnEraseBackground(window, reinterpret_cast<HDC>(wParam));
     case WM_DRAWITEM:
       return HandleDrawItem(window, message, wParam, lParam);
+    case WM_NCDESTROY: return OnLastMessage(window, message, wParam, lParam);
     default:
       return CallPreviousProc(window, message, wParam, lParam);
   }

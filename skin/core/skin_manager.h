@@ -62,6 +62,12 @@ struct SkinManager {
 extern SkinManager* g_skinManager;
 
 // The operations of the one skin object: Skin().SetFaceColor(0xFFFFFF).
-inline const SkinOperations& Skin() { return *g_skinManager->operations; }
+// Before the objects are made and after they are released every operation
+// does nothing (and gives 0 or false).
+const SkinOperations& Skin();
+
+// Whether the program-wide skin objects exist (made and not yet released):
+// the window procedures only pass messages on otherwise.
+bool SkinObjectsExist();
 
 }  // namespace skin

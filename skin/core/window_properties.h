@@ -63,6 +63,26 @@ inline void WriteProp(HWND window, const char* name, std::intptr_t value) {
 
 inline void DeleteProp(HWND window, const char* name) { RemovePropA(window, PropKey(name)); }
 
+// The longest length a window's property may give: the largest coordinate
+// a window can have.
+inline constexpr std::int32_t kLongestLength = 32767;
+
+// A length kept in a property (a height, a minimum size), held to 0 ..
+// kLongestLength: any program can write the property, and sums of lengths
+// must not overflow.
+inline std::int32_t ReadLengthProp(HWND window, const char* name) {
+  const std::intptr_t value = ReadProp(window, name);
+  if (value < 0) return 0;
+  return value > kLongestLength ? kLongestLength : static_cast<std::int32_t>(value);
+}
+
+inline std::int32_t BannerHeightOf(HWND window) {
+  return ReadLengthProp(window, prop::kBannerHeight);
+}
+inline std::int32_t StatusHeightOf(HWND window) {
+  return ReadLengthProp(window, prop::kStatusHeight);
+}
+
 // A handle or routine kept in a property.
 template <typename Handle>
 Handle ReadPropAs(HWND window, const char* name) {

@@ -2,9 +2,11 @@
 // every part of the engine shares.
 #include "skin/core/window_registry.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "skin/core/window_properties.h"
+#include "skin/core/window_state.h"
 
 namespace skin {
 
@@ -14,13 +16,54 @@ std::unique_ptr<RECT> MakeRect(LONG left, LONG top, LONG right, LONG bottom) {
   return std::make_unique<RECT>(RECT{left, top, right, bottom});
 }
 
+bool IsWindowOfThisThread(HWND window) {
+  return IsWindow(window) && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
+}
+
 WindowRecord* FindRecord(HWND window) {
-  const std::intptr_t index = ReadProp(window, prop::kRegistryIndex);
-  if (!g_windowRegistry || index < 1 ||
-      index > static_cast<std::intptr_t>(g_windowRegistry->records.size())) {
-    return nullptr;
+  if (!g_windowRegistry || !window) return nullptr;
+  for (const auto& record : g_windowRegistry->records) {
+    if (record->hWnd == window) return IsWindowOfThisThread(window) ? record.get() : nullptr;
   }
-  return g_windowRegistry->records[static_cast<size_t>(index - 1)].get();
+  return nullptr;
+}
+
+void RemoveRecord(HWND window) {
+  if (!g_windowRegistry) return;
+  auto& records = g_windowRegistry->records;
+  const auto found =
+      std::find_if(records.begin(), records.end(),
+                   [window](const std::unique_ptr<WindowRecord>& r) { return r->hWnd == window; });
+  if (found != records.end()) records.erase(found);
+  // Its old position would name another window's record now.
+  if (IsWindow(window)) WriteProp(window, prop::kRegistryIndex, 0);
+  for (size_t i = 0; i < records.size(); ++i) {
+    WriteProp(records[i]->hWnd, prop::kRegistryIndex, static_cast<std::intptr_t>(i + 1));
+  }
+}
+
+void ForgetDeadWindows() {
+  if (g_windowRegistry) {
+    std::vector<HWND> dead;
+    for (const auto& record : g_windowRegistry->records) {
+      if (!IsWindowOfThisThread(record->hWnd)) dead.push_back(record->hWnd);
+    }
+    for (HWND window : dead) RemoveRecord(window);
+  }
+  ForgetStatesOfDeadWindows();
+}
+
+void ForgetPage(HWND page) {
+  if (!g_windowRegistry || !page) return;
+  for (const auto& record : g_windowRegistry->records) {
+    for (const auto& item : record->Items) {
+      if (item->hWndPage == page) item->hWndPage = nullptr;
+    }
+    if (record->hWndShownPage == page) {
+      record->hWndShownPage = nullptr;
+      if (IsWindow(record->hWnd)) WritePropAs<HWND>(record->hWnd, prop::kPageWindow, nullptr);
+    }
+  }
 }
 
 std::int32_t WindowRecord::PositionOf(std::uint64_t serial) const {
@@ -64,8 +107,9 @@ bool SetStyleBits(HWND window, LONG clearBits, LONG setBits, UINT frameFlags) {
 }
 
 LRESULT CallPreviousProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return CallWindowProcA(ReadPropAs<WNDPROC>(window, prop::kPreviousProc), window, message, wParam,
-                         lParam);
+  const WindowState* state = FindWindowState(window);
+  if (!state || !state->previousProc) return DefWindowProcA(window, message, wParam, lParam);
+  return CallWindowProcA(state->previousProc, window, message, wParam, lParam);
 }
 
 RECT GetWindowSize(HWND window, int* width, int* height) {
@@ -77,10 +121,12 @@ RECT GetWindowSize(HWND window, int* width, int* height) {
 }
 
 std::string GetWindowTextCopy(HWND window) {
-  const int length = GetWindowTextLengthA(window);
-  std::vector<char> buffer(static_cast<size_t>(length) + 1);
-  GetWindowTextA(window, buffer.data(), length + 1);
-  return std::string(buffer.data());
+  // The count the copy returns, never the length the window claims: a
+  // window's own procedure answers both, and may lie.
+  char buffer[kMaxWindowTextLength + 1];
+  const int copied = GetWindowTextA(window, buffer, kMaxWindowTextLength + 1);
+  if (copied <= 0) return std::string();
+  return std::string(buffer, static_cast<size_t>(std::min(copied, kMaxWindowTextLength)));
 }
 
 }  // namespace skin

@@ -74,6 +74,8 @@ struct WindowRecord {
   std::int32_t nTabCount = 0;
   std::int32_t nStatusItem = 0;
   std::vector<std::unique_ptr<SkinItem>> Items;
+  // The page shown in the client panel ("Quelt_hWndChild" names it too).
+  HWND hWndShownPage = nullptr;
 
   // The item at a 1-based position; the caller checks the range.
   SkinItem& Item(std::int32_t position) const { return *Items[static_cast<size_t>(position - 1)]; }
@@ -93,9 +95,26 @@ extern WindowRegistry* g_windowRegistry;
 // A newly made rectangle owned by the caller.
 std::unique_ptr<RECT> MakeRect(LONG left, LONG top, LONG right, LONG bottom);
 
-// The record of an attached window, found through its "Quelt_DUIIndex";
-// null when the index is 0, negative or past the registry (not attached).
+// The record of an attached window: the one registered for this window
+// handle, while the window exists and belongs to this thread; null for any
+// other window. ("Quelt_DUIIndex" names the record's position for readers;
+// it is never trusted, as any program can write it.)
 WindowRecord* FindRecord(HWND window);
+
+// Whether the window exists and belongs to the calling thread, the one
+// thread the engine runs on.
+bool IsWindowOfThisThread(HWND window);
+
+// Removes the window's record, if it has one, and renumbers the others'
+// "Quelt_DUIIndex"; the window's own index becomes 0.
+void RemoveRecord(HWND window);
+
+// Forgets the records and states of windows that no longer exist (or were
+// destroyed without the engine seeing it).
+void ForgetDeadWindows();
+
+// A page window is going: no tab keeps it, no window shows it any more.
+void ForgetPage(HWND page);
 
 // Appends an item (with a copy of the text, which may be null) and returns
 // its 1-based position. Nothing is drawn.
@@ -108,13 +127,19 @@ std::int32_t AddItem(WindowRecord& record, std::int32_t type, std::int32_t id, s
 bool SetStyleBits(HWND window, LONG clearBits, LONG setBits = 0, UINT frameFlags = 0);
 
 // Forwards a message to the procedure the window had before the engine
-// subclassed it ("Pallidrex_WndProc", read on every call).
+// subclassed it: the engine's own copy, which "Pallidrex_WndProc" also
+// names. A window the engine never subclassed gets DefWindowProc.
 LRESULT CallPreviousProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The window rectangle, and its width and height when asked for.
 RECT GetWindowSize(HWND window, int* width = nullptr, int* height = nullptr);
 
-// A copy of the window's text (system code page).
+// The most of a window's text the engine reads: more than any banner or
+// button shows.
+inline constexpr int kMaxWindowTextLength = 4096;
+
+// A copy of the window's text (system code page), at most
+// kMaxWindowTextLength bytes, whatever length the window claims.
 std::string GetWindowTextCopy(HWND window);
 
 }  // namespace skin

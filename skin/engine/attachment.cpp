@@ -2,10 +2,12 @@
 #include "skin/engine/attachment.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "skin/controls/control_discovery.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
+#include "skin/core/window_state.h"
 #include "skin/engine/frame_proc.h"
 #include "skin/frame/rendering.h"
 
@@ -30,6 +32,9 @@ bool SystemMenuOffersMaximize(HWND window) {
   return (state & (MF_DISABLED | MF_GRAYED)) == 0;
 }
 
+// Lengths a careless caller may give are held to what a window can have.
+std::int32_t SaneLength(std::int32_t length) { return std::clamp(length, 0, kLongestLength); }
+
 // Stores a height and tells whether it changed.
 bool UpdateHeight(HWND window, const char* name, std::int32_t height) {
   if (ReadProp(window, name) == height) return false;
@@ -41,11 +46,7 @@ void AddButton(WindowRecord& record, CaptionButtonId id, int width) {
   AddItem(record, kCaptionButtonItem, id, 0, kButtonTop, width, kButtonHeight, "", std::nullopt);
 }
 
-bool IsRegistered(HWND window) {
-  const auto& records = g_windowRegistry->records;
-  return std::any_of(records.begin(), records.end(),
-                     [window](const std::unique_ptr<WindowRecord>& r) { return r->hWnd == window; });
-}
+bool IsRegistered(HWND window) { return FindRecord(window) != nullptr; }
 
 }  // namespace
 
@@ -54,16 +55,14 @@ bool AttachWindow(HWND window, std::optional<std::int32_t> bannerHeight,
                   std::optional<bool> maximizeBox, bool helpButton, bool mainMenuButton,
                   bool sizable, std::optional<std::int32_t> minWidth,
                   std::optional<std::int32_t> minHeight) {
-  if (!IsWindow(window)) return false;
-  if (!ReadProp(window, prop::kPreviousProc)) {
-    // SetWindowLongPtrA is SetWindowLongA on 32-bit and keeps the whole
-    // address on 64-bit.
-    WritePropAs(window, prop::kPreviousProc,
-                SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FrameProc)));
-  }
+  if (!IsWindow(window) || !g_windowRegistry) return false;
+  // Windows of other threads and processes are not ours to change, and one
+  // that cannot be subclassed cannot be served: nothing is touched then.
+  ForgetDeadWindows();
+  if (!SubclassOnce(window, FrameProc)) return false;
   const std::int32_t banner =
-      std::max(bannerHeight.value_or(kDefaultBannerHeight), kSmallestBannerHeight);
-  const std::int32_t status = statusHeight.value_or(kDefaultStatusHeight);
+      std::max(SaneLength(bannerHeight.value_or(kDefaultBannerHeight)), kSmallestBannerHeight);
+  const std::int32_t status = SaneLength(statusHeight.value_or(kDefaultStatusHeight));
   bool heightsChanged = UpdateHeight(window, prop::kBannerHeight, banner);
   heightsChanged = UpdateHeight(window, prop::kStatusHeight, status) || heightsChanged;
 
@@ -98,8 +97,8 @@ bool AttachWindow(HWND window, std::optional<std::int32_t> bannerHeight,
     // The border sizes through the frame's own hit-testing, never the system's.
     WriteProp(window, prop::kSizable, sizable ? 1 : 0);
     SetStyleBits(window, WS_THICKFRAME);
-    WriteProp(window, prop::kMinWidth, minWidth.value_or(kDefaultMinWidth));
-    WriteProp(window, prop::kMinHeight, minHeight.value_or(kDefaultMinHeight));
+    WriteProp(window, prop::kMinWidth, SaneLength(minWidth.value_or(kDefaultMinWidth)));
+    WriteProp(window, prop::kMinHeight, SaneLength(minHeight.value_or(kDefaultMinHeight)));
 
     g_windowRegistry->records.push_back(std::move(record));
     WriteProp(window, prop::kRegistryIndex,
@@ -116,8 +115,8 @@ bool EnableSizing(HWND window, std::optional<std::int32_t> minWidth,
                   std::optional<std::int32_t> minHeight) {
   if (!FindRecord(window)) return false;
   WriteProp(window, prop::kSizable, 1);
-  WriteProp(window, prop::kMinWidth, minWidth.value_or(kDefaultMinWidth));
-  WriteProp(window, prop::kMinHeight, minHeight.value_or(kDefaultMinHeight));
+  WriteProp(window, prop::kMinWidth, SaneLength(minWidth.value_or(kDefaultMinWidth)));
+  WriteProp(window, prop::kMinHeight, SaneLength(minHeight.value_or(kDefaultMinHeight)));
   SetStyleBits(window, 0, WS_THICKFRAME);
   RenderFrame(window, true);
   return true;
@@ -125,35 +124,53 @@ bool EnableSizing(HWND window, std::optional<std::int32_t> minWidth,
 
 void SkinChildControls() {
   g_skinChildControls = true;
-  for (const auto& record : g_windowRegistry->records) {
-    SkinChildrenOf(record->hWnd);
-    if (IsWindowVisible(record->hWnd)) InvalidateRect(record->hWnd, nullptr, TRUE);
+  if (!g_windowRegistry) return;
+  // Subclassing runs the controls' own code: the list is taken first.
+  std::vector<HWND> windows;
+  for (const auto& record : g_windowRegistry->records) windows.push_back(record->hWnd);
+  for (HWND window : windows) {
+    if (!FindRecord(window)) continue;
+    SkinChildrenOf(window);
+    if (IsWindowVisible(window)) InvalidateRect(window, nullptr, TRUE);
   }
+}
+
+bool HasMaximizeButtons(const WindowRecord& record) {
+  return record.nItemCount >= kRestoreItem &&
+         record.Item(kMaximizeItem).nType == kCaptionButtonItem &&
+         record.Item(kMaximizeItem).nId == kMaximizeButton &&
+         record.Item(kRestoreItem).nType == kCaptionButtonItem &&
+         record.Item(kRestoreItem).nId == kRestoreButton;
 }
 
 void UpdateMaximizeButtons(HWND window, std::optional<bool> maximized) {
   WindowRecord* record = FindRecord(window);
-  if (ReadProp(window, prop::kHasMaximizeBox) != 1 || !record) return;
+  // The property says the buttons exist; the items must say so too.
+  if (ReadProp(window, prop::kHasMaximizeBox) != 1 || !record || !HasMaximizeButtons(*record)) {
+    return;
+  }
   const bool zoomed = maximized.value_or(IsZoomed(window) != 0);
   record->Item(kMaximizeItem).bVisible = zoomed ? 0 : 1;
   record->Item(kRestoreItem).bVisible = zoomed ? 1 : 0;
   WriteProp(window, prop::kMaximized, zoomed ? 1 : 0);
 }
 
-LRESULT DetachWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  SetWindowLongPtrA(window, GWLP_WNDPROC, ReadProp(window, prop::kPreviousProc));
-  auto& records = g_windowRegistry->records;
-  const auto found =
-      std::find_if(records.begin(), records.end(),
-                   [window](const std::unique_ptr<WindowRecord>& r) { return r->hWnd == window; });
-  if (found != records.end()) records.erase(found);
-  // Its old position would name another window's record now.
-  WriteProp(window, prop::kRegistryIndex, 0);
-  for (size_t i = 0; i < records.size(); ++i) {
-    WriteProp(records[i]->hWnd, prop::kRegistryIndex, static_cast<std::intptr_t>(i + 1));
-  }
+void ForgetAttachedWindow(HWND window) {
+  const bool restored = RestorePreviousProc(window, FrameProc);
+  RemoveRecord(window);
   // The caches die with the window rather than leaking two DCs and bitmaps.
   ReleaseRenderCaches(window);
+  // With the old procedure back, nothing calls the frame for this window
+  // again; otherwise whoever subclassed it after the engine still may, and
+  // the frame must still know where to forward.
+  if (restored) ForgetWindowState(window);
+}
+
+LRESULT DetachWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const WNDPROC previous =
+      FindWindowState(window) ? FindWindowState(window)->previousProc : nullptr;
+  ForgetAttachedWindow(window);
+  if (previous) return CallWindowProcA(previous, window, message, wParam, lParam);
   return CallPreviousProc(window, message, wParam, lParam);
 }
 

@@ -38,4 +38,8 @@ void UpdateMaximizeButtons(HWND window, std::optional<bool> maximized = std::nul
 // goes on to the old procedure.
 LRESULT DetachWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The same without a message: for a window that is being destroyed whether
+// or not its messages still reach the frame.
+void ForgetAttachedWindow(HWND window);
+
 }  // namespace skin

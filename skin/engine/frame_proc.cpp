@@ -8,7 +8,9 @@
 #include "skin/controls/control_drawing.h"
 #include "skin/core/drawing_resources.h"
 #include "skin/core/window_properties.h"
+#include "skin/core/skin_manager.h"
 #include "skin/core/window_registry.h"
+#include "skin/core/window_state.h"
 #include "skin/engine/attachment.h"
 #include "skin/frame/hit_testing.h"
 #include "skin/frame/painting.h"
@@ -77,7 +79,16 @@ LRESULT OnNcHitTest(HWND window, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT OnNcLButtonDown(HWND window, WPARAM wParam, LPARAM lParam) {
+  // A press on the frame starts a modal loop in the system (move, size,
+  // menu): only for a real press, and never inside another such loop. Any
+  // program can post this message, over and over.
+  if (!LeftButtonIsDown() || SystemLoop::Running()) return 0;
+  const SystemLoop loop;
   StartBorderSizing(window, wParam, lParam);
+  // The sizing loop ends when the button goes up; the system would start
+  // another one for the same press (Wine does, though the window has no
+  // sizing border).
+  if (!LeftButtonIsDown()) return 0;
   return Forward(window, WM_NCLBUTTONDOWN, wParam, lParam);
 }
 
@@ -94,8 +105,8 @@ LRESULT OnGetMinMaxInfo(HWND window, WPARAM wParam, LPARAM lParam) {
   RECT work;
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-  info->ptMinTrackSize.x = static_cast<LONG>(ReadProp(window, prop::kMinWidth));
-  info->ptMinTrackSize.y = static_cast<LONG>(ReadProp(window, prop::kMinHeight));
+  info->ptMinTrackSize.x = ReadLengthProp(window, prop::kMinWidth);
+  info->ptMinTrackSize.y = ReadLengthProp(window, prop::kMinHeight);
   info->ptMaxSize.x = work.right - work.left;
   info->ptMaxSize.y = work.bottom - work.top;
   info->ptMaxPosition.x = work.left;
@@ -140,11 +151,27 @@ LRESULT OnTimer(HWND window, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+// The window's last message. Normally WM_DESTROY has detached the window
+// already; when something above the frame kept it from passing, the window
+// is forgotten here. After this its handle may name another window.
+LRESULT OnNcDestroy(HWND window, WPARAM wParam, LPARAM lParam) {
+  const WindowState* state = FindWindowState(window);
+  const WNDPROC previous = state ? state->previousProc : nullptr;
+  ForgetAttachedWindow(window);
+  const LRESULT result = previous ? CallWindowProcA(previous, window, WM_NCDESTROY, wParam, lParam)
+                                  : DefWindowProcA(window, WM_NCDESTROY, wParam, lParam);
+  ForgetWindowState(window);
+  return result;
+}
+
 }  // namespace
 
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) return DetachWindow(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) return OnNcDestroy(window, wParam, lParam);
+  // After the exit routine released the skin, messages only pass on.
+  if (!SkinObjectsExist()) return Forward(window, message, wParam, lParam);
   switch (message) {
-    case WM_DESTROY: return DetachWindow(window, message, wParam, lParam);
     case WM_SIZE: return OnSize(window, wParam, lParam);
     case WM_ACTIVATE:
     case WM_KILLFOCUS:

@@ -5,18 +5,43 @@
 #include "skin/core/skin_image.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/window_registry.h"
+#include "skin/engine/attachment.h"
 #include "skin/engine/skin_operations.h"
+#include "win32/failure_trace.h"
+#include "win32/scoped_hook.h"
 
 namespace skin {
+namespace {
+
+// Sees every window of the engine's thread go, whatever its procedure does
+// with WM_DESTROY: a window subclassed after the engine may never pass it
+// on, and its record, caches and pages must not outlive it (its handle can
+// come back as another window's).
+win32::ScopedHook g_destructionWatch;
+
+LRESULT CALLBACK WatchDestruction(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_DESTROYWND && SkinObjectsExist()) {
+    const HWND window = reinterpret_cast<HWND>(wParam);
+    if (FindRecord(window)) ForgetAttachedWindow(window);
+    ForgetPage(window);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
 
 void CreateSkinObjects() {
   g_skinManager = NewSkinManager();
   g_drawingResources = new DrawingResources{};
   g_skinImage = NewSkinImage();
   g_windowRegistry = new WindowRegistry{};
+  g_destructionWatch.reset(
+      win32::Traced(SetWindowsHookExA(WH_CBT, WatchDestruction, nullptr, GetCurrentThreadId()),
+                    "SetWindowsHookEx (window destruction)"));
 }
 
 void ReleaseSkinObjects() {
+  g_destructionWatch.reset();
   g_skinManager->operations->Destroy(g_skinManager);
   delete g_skinManager;
   g_skinManager = nullptr;

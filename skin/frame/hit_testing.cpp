@@ -1,6 +1,8 @@
 // Border hit-testing and sizing.
 #include "skin/frame/hit_testing.h"
 
+#include "skin/core/window_properties.h"
+
 namespace skin {
 
 namespace {
@@ -27,8 +29,21 @@ std::optional<LRESULT> BorderHitCode(const RECT& r, int x, int y) {
   return std::nullopt;
 }
 
+namespace {
+
+int g_systemLoops = 0;
+
+}  // namespace
+
+SystemLoop::SystemLoop() { ++g_systemLoops; }
+SystemLoop::~SystemLoop() { --g_systemLoops; }
+bool SystemLoop::Running() { return g_systemLoops > 0; }
+
+bool LeftButtonIsDown() { return (GetKeyState(VK_LBUTTON) & 0x8000) != 0; }
+
 void StartBorderSizing(HWND window, WPARAM hitCode, LPARAM lParam) {
   if (IsZoomed(window) || hitCode < HTLEFT || hitCode > HTBOTTOMRIGHT) return;
+  if (ReadProp(window, prop::kSizable) != 1) return;
   // HTLEFT .. HTBOTTOMRIGHT minus 9 are WMSZ_LEFT .. WMSZ_BOTTOMRIGHT, which
   // SC_SIZE takes in its low bits. Sent, so the sizing loop runs in here.
   SendMessageA(window, WM_SYSCOMMAND, SC_SIZE | (hitCode - 9), lParam);

@@ -12,9 +12,25 @@ namespace skin {
 // of the window rectangle, or nothing when the point is further in.
 std::optional<LRESULT> BorderHitCode(const RECT& window, int x, int y);
 
-// WM_NCLBUTTONDOWN: a press on a border code of a window that is not
-// maximised runs the system's sizing loop for that edge.
+// WM_NCLBUTTONDOWN: a press on a border code of a sizable window that is
+// not maximised runs the system's sizing loop for that edge.
 void StartBorderSizing(HWND window, WPARAM hitCode, LPARAM lParam);
+
+// Whether the left button is down as this thread's input has it. Any
+// program can post a press message; only a real press moves or sizes.
+bool LeftButtonIsDown();
+
+// The system's move and size loops are modal: while one that the frame let
+// start is running, another press starts none (posted presses would nest
+// them). Hold a SystemLoop for as long as a loop may run.
+class SystemLoop {
+ public:
+  SystemLoop();
+  ~SystemLoop();
+  SystemLoop(const SystemLoop&) = delete;
+  SystemLoop& operator=(const SystemLoop&) = delete;
+  static bool Running();
+};
 
 // The cursor of a hit code: arrows for the inside, sizing arrows for edges.
 LPCSTR CursorOfHitCode(WORD hitCode);

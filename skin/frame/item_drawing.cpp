@@ -35,6 +35,14 @@ ButtonCell CaptionButtonCell(std::int32_t id) {
   }
 }
 
+// An item's text as far as its box can show it: no glyph is narrower than a
+// pixel, so nothing beyond the box's width in characters is laid out.
+std::wstring VisibleText(const SkinItem& item) {
+  std::wstring text = win32::AnsiToWide(item.szText ? item.szText->c_str() : "");
+  win32::CutToLength(text, item.nWidth);
+  return text;
+}
+
 void DrawCaptionButton(const SkinItem& item, HDC dc) {
   const ButtonCell cell = CaptionButtonCell(item.nId);
   // Pressed wins over hot.
@@ -59,7 +67,7 @@ void DrawTab(const SkinItem& item, HDC dc, GpGraphics* graphics) {
                item.hIcon, kTabIconSize, kTabIconSize, 0, nullptr, DI_NORMAL);
   }
   if (item.szText && !item.szText->empty()) {
-    DrawHaloText(dc, graphics, item.szText->c_str(), Resources().ItemFont, item.nLeft,
+    DrawHaloText(dc, graphics, VisibleText(item), Resources().ItemFont, item.nLeft,
                  item.nTop + item.nHeight - kTabCaptionHeight, item.nWidth, kTabCaptionHeight,
                  Resources().CenteredFormat);
   }
@@ -67,7 +75,7 @@ void DrawTab(const SkinItem& item, HDC dc, GpGraphics* graphics) {
 
 void DrawStatusText(const SkinItem& item, HDC dc, GpGraphics* graphics) {
   if (!item.szText || item.szText->empty()) return;
-  DrawHaloText(dc, graphics, item.szText->c_str(), Resources().ItemFont, item.nLeft, item.nTop,
+  DrawHaloText(dc, graphics, VisibleText(item), Resources().ItemFont, item.nLeft, item.nTop,
                item.nWidth, item.nHeight, Resources().LeftFormat);
 }
 
@@ -153,9 +161,13 @@ constexpr int kUnboxedMargin = 4;
 
 void DrawHaloText(HDC dc, GpGraphics* graphics, const char* text, GpFont* font, int x, int y,
                   int width, int height, GpStringFormat* format) {
+  DrawHaloText(dc, graphics, win32::AnsiToWide(text), font, x, y, width, height, format);
+}
+
+void DrawHaloText(HDC dc, GpGraphics* graphics, const std::wstring& wide, GpFont* font, int x,
+                  int y, int width, int height, GpStringFormat* format) {
   // The halo has no copies straight above and below the text.
   static constexpr int kHaloOffsets[6][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {1, -1}, {1, 0}, {1, 1}};
-  const std::wstring wide = win32::AnsiToWide(text);
   // A layout box clips the text, and the layer is the box; a text without
   // one is as large as it measures.
   const bool boxed = width > 0 && height > 0;

@@ -2,6 +2,8 @@
 // primitives of the frame: a part of an image, and white text with a halo.
 #pragma once
 
+#include <string>
+
 #include "skin/core/window_registry.h"
 #include "win32/gdiplus_flat.h"
 
@@ -17,6 +19,9 @@ void DrawSkinItem(const SkinItem& item, HDC dc, GpGraphics* graphics);
 // mean no layout box; format may be null.
 void DrawHaloText(HDC dc, GpGraphics* graphics, const char* text, GpFont* font, int x, int y,
                   int width, int height, GpStringFormat* format);
+// The same for a text in UTF-16.
+void DrawHaloText(HDC dc, GpGraphics* graphics, const std::wstring& text, GpFont* font, int x,
+                  int y, int width, int height, GpStringFormat* format);
 
 // Copies a cell of the frame sprite into the DC, blending by its alpha and
 // stretching when the sizes differ (to the nearest pixel: every stretched

@@ -2,7 +2,9 @@
 #include "skin/frame/rendering.h"
 
 #include <cstdint>
-#include <unordered_map>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "skin/core/background.h"
 #include "skin/core/color_and_font.h"
@@ -10,13 +12,14 @@
 #include "skin/core/skin_image.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
+#include "skin/core/window_state.h"
 #include "skin/frame/frame_geometry.h"
 #include "skin/frame/item_drawing.h"
-#include "skin/frame/render_cache.h"
 #include "skin/frame/sprite_cells.h"
 #include "win32/dib_section.h"
 #include "win32/failure_trace.h"
 #include "win32/scoped_gdi.h"
+#include "win32/text_conversion.h"
 
 namespace skin {
 
@@ -35,20 +38,6 @@ struct Canvas {
   int status;
 };
 
-// The two render caches of a window: "QueltCacheDC" with the frame as the
-// window shows it, "QueltBackDC" with the frame before title and items.
-struct FrameCaches {
-  RenderCache front;
-  RenderCache back;
-};
-
-// The engine's own hold on every window's caches; the window properties
-// name the same handles for whoever reads them.
-std::unordered_map<HWND, FrameCaches>& Caches() {
-  static std::unordered_map<HWND, FrameCaches> caches;
-  return caches;
-}
-
 void PublishCache(HWND window, const RenderCache& cache, const char* dcName, const char* bitmapName,
                   const char* displacedName) {
   WritePropAs(window, dcName, cache.dc());
@@ -57,21 +46,21 @@ void PublishCache(HWND window, const RenderCache& cache, const char* dcName, con
 }
 
 // Makes the two cache DCs on the first render and new W x H bitmaps on every
-// render, deleting the bitmaps of the previous one.
-HDC PrepareCaches(HWND window, HDC screen, int width, int height) {
-  FrameCaches& caches = Caches()[window];
-  const bool first = !caches.front.dc();
-  caches.front.Resize(screen, width, height);
-  caches.back.Resize(screen, width, height);
+// render, deleting the bitmaps of the previous one. The caches are the
+// engine's own; the properties name them for readers.
+HDC PrepareCaches(HWND window, WindowState& state, HDC screen, int width, int height) {
+  const bool first = !state.front.dc();
+  state.front.Resize(screen, width, height);
+  state.back.Resize(screen, width, height);
   if (first) {
-    HDC cache = caches.front.dc();
+    HDC cache = state.front.dc();
     SetBkMode(cache, TRANSPARENT);
     SetStretchBltMode(cache, HALFTONE);
     SetBrushOrgEx(cache, 0, 0, nullptr);  // HALFTONE wants the origin reset
   }
-  PublishCache(window, caches.front, prop::kCacheDC, prop::kCacheBitmap, prop::kCacheOldBitmap);
-  PublishCache(window, caches.back, prop::kBackDC, prop::kBackBitmap, prop::kBackOldBitmap);
-  return caches.front.dc();
+  PublishCache(window, state.front, prop::kCacheDC, prop::kCacheBitmap, prop::kCacheOldBitmap);
+  PublishCache(window, state.back, prop::kBackDC, prop::kBackBitmap, prop::kBackOldBitmap);
+  return state.front.dc();
 }
 
 // A fade of the background colour along one direction: `length` steps from
@@ -189,18 +178,34 @@ void DrawBorder(const Canvas& c) {
   }
 }
 
-void DrawTitle(const Canvas& c) {
+// What the title row shows, asked of the window before the render starts:
+// both come from the window's own procedure, which may do anything.
+struct Title {
+  HICON icon;
+  std::wstring text;
+};
+
+Title TitleOf(HWND window, int width) {
+  Title title;
+  title.icon = reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_SMALL, 0));
+  if (!title.icon) title.icon = Resources().AppIcon;
+  const int x = title.icon ? kTitleTextXAfterIcon : kTitleTextX;
+  title.text = win32::AnsiToWide(GetWindowTextCopy(window).c_str());
+  // No glyph is narrower than a pixel: what lies beyond the banner's width
+  // is never measured or drawn.
+  win32::CutToLength(title.text, std::max(0, width - x));
+  return title;
+}
+
+void DrawTitle(const Canvas& c, const Title& title) {
   int x = kTitleTextX;
-  HICON icon = reinterpret_cast<HICON>(SendMessageA(c.window, WM_GETICON, ICON_SMALL, 0));
-  if (!icon) icon = Resources().AppIcon;
-  if (icon) {
-    DrawIconEx(c.dc, kTitleIconX, kTitleIconY, icon, kTitleIconSize, kTitleIconSize, 0, nullptr,
-               DI_NORMAL);
+  if (title.icon) {
+    DrawIconEx(c.dc, kTitleIconX, kTitleIconY, title.icon, kTitleIconSize, kTitleIconSize, 0,
+               nullptr, DI_NORMAL);
     x = kTitleTextXAfterIcon;
   }
-  const std::string title = GetWindowTextCopy(c.window);
-  if (!title.empty()) {
-    DrawHaloText(c.dc, c.graphics, title.c_str(), Resources().CaptionFont, x, kTitleTextY, 0, 0,
+  if (!title.text.empty()) {
+    DrawHaloText(c.dc, c.graphics, title.text, Resources().CaptionFont, x, kTitleTextY, 0, 0,
                  nullptr);
   }
 }
@@ -237,19 +242,28 @@ void SetRoundRegion(HWND window, int width, int height) {
 }  // namespace
 
 void RenderFrame(HWND window, bool force) {
+  // Only windows of the engine's own thread are ever drawn on.
+  if (!IsWindowOfThisThread(window)) return;
   int width = 0;
   int height = 0;
   GetWindowSize(window, &width, &height);
-  if (!force && width == ReadProp(window, prop::kCacheWidth) &&
-      height == ReadProp(window, prop::kCacheHeight)) {
+  WindowState* state = FindWindowState(window);
+  if (!force && state && state->front.dc() && width == state->cacheWidth &&
+      height == state->cacheHeight) {
     return;
   }
+  const Title title = TitleOf(window, width);
+  // Asking for the title ran the window's own code: it may be gone now.
+  if (!IsWindowOfThisThread(window)) return;
+  state = &WindowStateOf(window);
+  state->cacheWidth = width;
+  state->cacheHeight = height;
   WriteProp(window, prop::kCacheWidth, width);
   WriteProp(window, prop::kCacheHeight, height);
 
   WindowRecord* record = FindRecord(window);
   win32::ScopedWindowDC screen(window);
-  HDC cache = PrepareCaches(window, screen.get(), width, height);
+  HDC cache = PrepareCaches(window, *state, screen.get(), width, height);
 
   const bool sizable = ReadProp(window, prop::kSizable) == 1;
   const bool maximized = ReadProp(window, prop::kMaximized) != 0;
@@ -260,8 +274,8 @@ void RenderFrame(HWND window, bool force) {
                       graphics.get(),
                       width,
                       height,
-                      static_cast<int>(ReadProp(window, prop::kBannerHeight)),
-                      static_cast<int>(ReadProp(window, prop::kStatusHeight))};
+                      BannerHeightOf(window),
+                      StatusHeightOf(window)};
 
     gdip::GdipFillRectangle(c.graphics, g_background.BackgroundBrush.get(), 0, 0, float(width),
                             float(height));
@@ -275,23 +289,36 @@ void RenderFrame(HWND window, bool force) {
     // The back cache keeps the frame without title and items, so that a
     // single item can be redrawn over a clean background later.
     gdip::GdipFlush(c.graphics, Gdiplus::FlushIntentionSync);
-    BitBlt(Caches()[window].back.dc(), 0, 0, width, height, cache, 0, 0, SRCCOPY);
+    BitBlt(state->back.dc(), 0, 0, width, height, cache, 0, 0, SRCCOPY);
 
-    DrawTitle(c);
+    DrawTitle(c, title);
     if (record) LayoutAndDrawItems(c, *record);
   }
   SetRoundRegion(window, width, height);
 }
 
 void RedrawAllWindows() {
-  for (const auto& record : g_windowRegistry->records) {
-    RenderFrame(record->hWnd, true);
-    InvalidateRect(record->hWnd, nullptr, TRUE);
+  if (!g_windowRegistry) return;
+  ForgetDeadWindows();
+  // Rendering asks each window for its title, and a window's own code may
+  // attach or destroy windows meanwhile: the list is taken first, and each
+  // window looked up again when its turn comes.
+  std::vector<HWND> windows;
+  for (const auto& record : g_windowRegistry->records) windows.push_back(record->hWnd);
+  for (HWND window : windows) {
+    if (!FindRecord(window)) continue;
+    RenderFrame(window, true);
+    InvalidateRect(window, nullptr, TRUE);
   }
 }
 
 void ReleaseRenderCaches(HWND window) {
-  Caches().erase(window);
+  if (WindowState* state = FindWindowState(window)) {
+    state->front.Release();
+    state->back.Release();
+    state->cacheWidth = 0;
+    state->cacheHeight = 0;
+  }
   for (const char* name : {prop::kCacheDC, prop::kCacheBitmap, prop::kCacheOldBitmap,
                            prop::kBackDC, prop::kBackBitmap, prop::kBackOldBitmap,
                            prop::kCacheWidth, prop::kCacheHeight}) {

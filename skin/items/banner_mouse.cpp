@@ -3,7 +3,11 @@
 
 #include <windowsx.h>
 
+#include <cstring>
+
 #include "skin/core/window_properties.h"
+#include "skin/core/window_state.h"
+#include "skin/frame/hit_testing.h"
 #include "skin/items/item_redrawing.h"
 #include "skin/items/tabs.h"
 
@@ -73,8 +77,7 @@ void OnItemRelease(HWND window, WindowRecord& record, std::int32_t hit) {
 bool InDragStrip(HWND window, int y) {
   int height = 0;
   GetWindowSize(window, nullptr, &height);
-  return y < ReadProp(window, prop::kBannerHeight) ||
-         y > height - ReadProp(window, prop::kStatusHeight);
+  return y < BannerHeightOf(window) || y > height - StatusHeightOf(window);
 }
 
 LRESULT OnMouseLeave(HWND window, WPARAM wParam, LPARAM lParam) {
@@ -115,7 +118,10 @@ LRESULT HandleFrameMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   const int x = GET_X_LPARAM(lParam);
   const int y = GET_Y_LPARAM(lParam);
   if (TrackItemMouse(window, message, x, y)) return 0;
-  if (message == WM_LBUTTONDOWN && !ReadProp(window, prop::kMaximized) && InDragStrip(window, y)) {
+  // Only a real press drags, and only one loop at a time: a posted press is
+  // no press, and presses posted during a loop would nest loops.
+  if (message == WM_LBUTTONDOWN && !ReadProp(window, prop::kMaximized) && InDragStrip(window, y) &&
+      LeftButtonIsDown() && !SystemLoop::Running()) {
     // The system's move loop runs inside this call, until the button is up.
     ReleaseCapture();
     SendMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, 0);
@@ -186,7 +192,15 @@ void ClickItem(HWND window, std::int32_t position) {
 }
 
 void RaiseWindowEvent(HWND window, const char* propertyName) {
-  InvokeRoutine(ReadPropAs<EventRoutine>(window, propertyName));
+  // The engine's own copy of the routine: the property that names it can be
+  // written by any program.
+  const WindowState* state = FindWindowState(window);
+  if (!state) return;
+  if (std::strcmp(propertyName, prop::kHelpRoutine) == 0) {
+    InvokeRoutine(state->helpRoutine);
+  } else if (std::strcmp(propertyName, prop::kMainMenuRoutine) == 0) {
+    InvokeRoutine(state->mainMenuRoutine);
+  }
 }
 
 void InvokeRoutine(EventRoutine routine) {

@@ -3,6 +3,7 @@
 
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
+#include "skin/core/window_state.h"
 #include "skin/frame/item_drawing.h"
 #include "skin/items/tab_geometry.h"
 #include "win32/scoped_gdi.h"
@@ -25,12 +26,12 @@ void RedrawItem(HWND window, std::int32_t position) {
 void RedrawItem(HWND window, const WindowRecord& record, std::int32_t position) {
   if (position < 1 || position > record.nItemCount) return;
   const SkinItem& item = record.Item(position);
-  if (!item.bVisible) return;
-  HDC front = ReadPropAs<HDC>(window, prop::kCacheDC);
-  HDC back = ReadPropAs<HDC>(window, prop::kBackDC);
+  const WindowState* state = FindWindowState(window);
+  if (!item.bVisible || !state || !state->front.dc()) return;
+  HDC front = state->front.dc();
   // The frame without items comes back under the item, wiping its old look.
-  BitBlt(front, item.nLeft, item.nTop, item.nWidth, item.nHeight, back, item.nLeft, item.nTop,
-         SRCCOPY);
+  BitBlt(front, item.nLeft, item.nTop, item.nWidth, item.nHeight, state->back.dc(), item.nLeft,
+         item.nTop, SRCCOPY);
   DrawSkinItem(item, front, nullptr);
   CopyToWindow(window, front, item.nLeft, item.nTop, item.nWidth, item.nHeight);
 }
@@ -38,20 +39,23 @@ void RedrawItem(HWND window, const WindowRecord& record, std::int32_t position) 
 void RelayoutTabs(HWND window) {
   WindowRecord* record = FindRecord(window);
   if (!record) return;
-  HDC front = ReadPropAs<HDC>(window, prop::kCacheDC);
-  HDC back = ReadPropAs<HDC>(window, prop::kBackDC);
-  const int width = static_cast<int>(ReadProp(window, prop::kCacheWidth));
-  BitBlt(front, 0, tabs::kTop, width, tabs::kHeight, back, 0, tabs::kTop, SRCCOPY);
+  record->nNextTabLeft = tabs::kFirstLeft;
+  for (auto& item : record->Items) {
+    if (item->nType != kTabItem || !item->bVisible) continue;
+    item->nLeft = record->nNextTabLeft;
+    record->nNextTabLeft += tabs::kStep;
+    item->rcItem =
+        MakeRect(item->nLeft, item->nTop, item->nLeft + item->nWidth, item->nTop + item->nHeight);
+  }
+  const WindowState* state = FindWindowState(window);
+  if (!state || !state->front.dc()) return;  // drawn with the first render
+  HDC front = state->front.dc();
+  const int width = state->cacheWidth;
+  BitBlt(front, 0, tabs::kTop, width, tabs::kHeight, state->back.dc(), 0, tabs::kTop, SRCCOPY);
   {
     win32::ScopedGraphics graphics(front);
-    record->nNextTabLeft = tabs::kFirstLeft;
-    for (auto& item : record->Items) {
-      if (item->nType != kTabItem || !item->bVisible) continue;
-      item->nLeft = record->nNextTabLeft;
-      record->nNextTabLeft += tabs::kStep;
-      item->rcItem = MakeRect(item->nLeft, item->nTop, item->nLeft + item->nWidth,
-                              item->nTop + item->nHeight);
-      DrawSkinItem(*item, front, graphics.get());
+    for (const auto& item : record->Items) {
+      if (item->nType == kTabItem && item->bVisible) DrawSkinItem(*item, front, graphics.get());
     }
   }
   CopyToWindow(window, front, 0, tabs::kTop, width, tabs::kHeight);

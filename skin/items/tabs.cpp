@@ -1,12 +1,15 @@
 // Tabs and their pages, the status text and the button routines.
 #include "skin/items/tabs.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "skin/controls/control_discovery.h"
 #include "skin/core/decoders.h"
 #include "skin/core/drawing_resources.h"
 #include "skin/core/window_properties.h"
+#include "skin/core/window_state.h"
 #include "skin/frame/frame_geometry.h"
 #include "skin/frame/rendering.h"
 #include "skin/items/item_redrawing.h"
@@ -26,7 +29,9 @@ bool IsTabWithCaption(const SkinItem& item, const char* caption) {
 
 HICON TabIcon(const void* data, std::size_t size) {
   HICON icon = nullptr;
-  if (size == kIconHandleBytes) {
+  if (!data) {
+    // No bytes, whatever size the caller claims: the default icon.
+  } else if (size == kIconHandleBytes) {
     // Four bytes are an icon handle; handles are 32-bit values, sign-extended
     // on 64-bit Windows.
     std::int32_t handle = 0;
@@ -62,14 +67,24 @@ void ForgetMouseItems(HWND window, WindowRecord& record) {
   }
 }
 
+// Hides the other tabs' pages and shows this tab's page in the client
+// panel. Hiding, adopting, placing and showing run the pages' own code,
+// which may change the tabs or destroy the window: the handles are taken
+// first, and the record is not touched afterwards.
 void ShowPage(HWND window, WindowRecord& record, std::int32_t position) {
+  std::vector<HWND> others;
   for (std::int32_t other = 1; other <= record.nItemCount; ++other) {
     const SkinItem& item = record.Item(other);
-    if (item.nType == kTabItem && other != position) ShowWindow(item.hWndPage, SW_HIDE);
+    if (item.nType == kTabItem && other != position && IsWindowOfThisThread(item.hWndPage)) {
+      others.push_back(item.hWndPage);
+    }
   }
-  HWND page = record.Item(position).hWndPage;
+  const HWND page = record.Item(position).hWndPage;
+  record.hWndShownPage = page;
   WritePropAs(window, prop::kPageWindow, page);
-  if (!IsWindow(page)) return;
+  for (HWND other : others) ShowWindow(other, SW_HIDE);
+  // Only a window of the engine's own thread becomes a page.
+  if (!IsWindowOfThisThread(page)) return;
   AdoptPage(window, page);
   PlacePageWindow(window);
   ShowWindow(page, SW_SHOW);
@@ -77,26 +92,37 @@ void ShowPage(HWND window, WindowRecord& record, std::int32_t position) {
 
 // Selects every tab `picks` takes and shows its page (with several, the
 // last one's stays shown), then draws every other selected tab plain.
-// False, with nothing changed, when it takes none.
+// False, with nothing changed, when it takes none. Showing a page runs its
+// code: the record is looked up again after each one, and the tabs found
+// by their serial numbers; the work stops when the window is gone.
 template <typename Picks>
-bool SelectTabsWhere(HWND window, WindowRecord& record, Picks picks) {
-  bool matched = false;
+bool SelectTabsWhere(HWND window, const WindowRecord& record, Picks picks) {
+  std::vector<std::uint64_t> picked;
   for (std::int32_t position = 1; position <= record.nItemCount; ++position) {
-    SkinItem& item = record.Item(position);
-    if (item.nType != kTabItem || !picks(item, position)) continue;
+    const SkinItem& item = record.Item(position);
+    if (item.nType == kTabItem && picks(item, position)) picked.push_back(item.nSerial);
+  }
+  if (picked.empty()) return false;
+  for (const std::uint64_t serial : picked) {
+    WindowRecord* current = FindRecord(window);
+    if (!current) return true;
+    const std::int32_t position = current->PositionOf(serial);
+    if (position == 0) continue;
+    SkinItem& item = current->Item(position);
     if (!item.bSelected) {
       item.bSelected = 1;
-      RedrawItem(window, record, position);
+      RedrawItem(window, *current, position);
     }
-    ShowPage(window, record, position);
-    matched = true;
+    ShowPage(window, *current, position);
   }
-  if (!matched) return false;
-  for (std::int32_t position = 1; position <= record.nItemCount; ++position) {
-    SkinItem& item = record.Item(position);
-    if (item.nType != kTabItem || picks(item, position) || !item.bSelected) continue;
+  WindowRecord* current = FindRecord(window);
+  if (!current) return true;
+  for (std::int32_t position = 1; position <= current->nItemCount; ++position) {
+    SkinItem& item = current->Item(position);
+    const bool wasPicked = std::find(picked.begin(), picked.end(), item.nSerial) != picked.end();
+    if (item.nType != kTabItem || wasPicked || !item.bSelected) continue;
     item.bSelected = 0;
-    RedrawItem(window, record, position);
+    RedrawItem(window, *current, position);
   }
   return true;
 }
@@ -115,27 +141,32 @@ std::int32_t AddTab(HWND window, const char* caption, const void* iconData, std:
                     std::optional<HWND> page, std::optional<EventRoutine> routine) {
   WindowRecord* record = FindRecord(window);
   if (!record) return 0;
-  if (ReadProp(window, prop::kBannerHeight) < tabs::kBannerHeight) {
+  if (BannerHeightOf(window) < tabs::kBannerHeight) {
     WriteProp(window, prop::kBannerHeight, tabs::kBannerHeight);
     RenderFrame(window, true);
     if (!ReadProp(window, prop::kMinimized)) InvalidateRect(window, nullptr, FALSE);
     PlacePageWindow(window);
+    // Rendering and placing ran the window's and the page's own code.
+    record = FindRecord(window);
+    if (!record) return 0;
   }
+  const HWND pageWindow = page.value_or(nullptr);
   const std::int32_t position =
       AddItem(*record, kTabItem, 0, record->nNextTabLeft, tabs::kTop, tabs::kWidth, tabs::kHeight,
               caption, TabIcon(iconData, iconSize));
   record->nNextTabLeft += tabs::kStep;
   record->nTabCount += 1;
   SkinItem& item = record->Item(position);
-  item.hWndPage = page.value_or(nullptr);
+  item.hWndPage = pageWindow;
   item.pfnOnClick = routine.value_or(nullptr);
   if (record->nTabCount == 1) item.bSelected = 1;
   RedrawItem(window, *record, position);
 
-  if (IsWindow(item.hWndPage)) {
-    AdoptPage(window, item.hWndPage);
-    ShowWindow(item.hWndPage, SW_HIDE);
-    SkinChildrenOf(item.hWndPage);
+  // Adopting the page runs its code: nothing of the record is used after.
+  if (IsWindowOfThisThread(pageWindow)) {
+    AdoptPage(window, pageWindow);
+    ShowWindow(pageWindow, SW_HIDE);
+    SkinChildrenOf(pageWindow);
   }
   return 1;
 }
@@ -169,23 +200,25 @@ std::int32_t RemoveTab(HWND window, const char* caption) {
     record->nTabCount -= 1;
     RelayoutTabs(window);
     // The selected tab's page goes with it: no longer the page the window
-    // keeps in its client panel, and hidden.
-    if (selectedPage) {
-      if (ReadPropAs<HWND>(window, prop::kPageWindow) == selectedPage) {
-        WritePropAs<HWND>(window, prop::kPageWindow, nullptr);
-      }
-      ShowWindow(selectedPage, SW_HIDE);
+    // keeps in its client panel, and hidden (hiding runs its code: last).
+    if (selectedPage && record->hWndShownPage == selectedPage) {
+      record->hWndShownPage = nullptr;
+      WritePropAs<HWND>(window, prop::kPageWindow, nullptr);
     }
+    if (IsWindowOfThisThread(selectedPage)) ShowWindow(selectedPage, SW_HIDE);
     return 1;
   }
   return 0;
 }
 
+// The routines are the engine's own; the properties name them for readers.
 void SetHelpClickHandler(HWND window, EventRoutine routine) {
+  WindowStateOf(window).helpRoutine = routine;
   WritePropAs(window, prop::kHelpRoutine, routine);
 }
 
 void SetMainMenuClickHandler(HWND window, EventRoutine routine) {
+  WindowStateOf(window).mainMenuRoutine = routine;
   WritePropAs(window, prop::kMainMenuRoutine, routine);
 }
 
@@ -196,16 +229,19 @@ void SwitchPage(HWND window, std::int32_t position) {
 }
 
 void PlacePageWindow(HWND window) {
-  HWND page = ReadPropAs<HWND>(window, prop::kPageWindow);
-  if (!IsWindow(page)) return;
+  const WindowRecord* record = FindRecord(window);
+  if (!record) return;
+  const HWND page = record->hWndShownPage;
+  // Only a page the window holds: the engine moves no other window.
+  if (!IsWindowOfThisThread(page) || GetParent(page) != window) return;
   int width = 0;
   int height = 0;
   GetWindowSize(window, &width, &height);
-  const int banner = static_cast<int>(ReadProp(window, prop::kBannerHeight));
-  const int status = static_cast<int>(ReadProp(window, prop::kStatusHeight));
+  const int banner = BannerHeightOf(window);
+  const int status = StatusHeightOf(window);
   const int inset = frame::kPanelInset;
-  MoveWindow(page, inset, banner + 1, width - 2 * inset, height - (banner + 1) - status - inset,
-             TRUE);
+  MoveWindow(page, inset, banner + 1, std::max(0, width - 2 * inset),
+             std::max(0, height - (banner + 1) - status - inset), TRUE);
 }
 
 }  // namespace skin

@@ -68,11 +68,22 @@ TEST(FrameProc, SizesFromTheBorderOnlyWhenNotMaximised) {
   AttachedWindow window(100, 100, 400, 300);
   ASSERT_TRUE(window.Attach(test::AttachOptions().Sizable()));
   window.ClearMessages();
+  {
+    const test::HeldLeftButton held;
+    SendMessageA(window.get(), WM_NCLBUTTONDOWN, HTLEFT, 0);
+    SendMessageA(window.get(), WM_NCLBUTTONDOWN, HTBOTTOMRIGHT, 0);
+    SendMessageA(window.get(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
+  }
+  EXPECT_EQ(window.SystemCommands(),
+            (std::vector<WPARAM>{SC_SIZE | WMSZ_LEFT, SC_SIZE | WMSZ_BOTTOMRIGHT}));
+  EXPECT_EQ(window.CountOf(WM_NCLBUTTONDOWN), 3) << "forwarded afterwards while the button is down";
+
+  // A press message without the button down is no press: no loop starts.
+  window.ClearMessages();
   SendMessageA(window.get(), WM_NCLBUTTONDOWN, HTLEFT, 0);
-  SendMessageA(window.get(), WM_NCLBUTTONDOWN, HTBOTTOMRIGHT, 0);
   SendMessageA(window.get(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
-  EXPECT_EQ(window.SystemCommands(), (std::vector<WPARAM>{SC_SIZE | WMSZ_LEFT, SC_SIZE | WMSZ_BOTTOMRIGHT}));
-  EXPECT_EQ(window.CountOf(WM_NCLBUTTONDOWN), 3) << "always forwarded afterwards";
+  EXPECT_TRUE(window.SystemCommands().empty());
+  EXPECT_EQ(window.CountOf(WM_NCLBUTTONDOWN), 0);
 
   // The cursor of a border code, answered without the previous procedure.
   window.ClearMessages();
@@ -88,7 +99,10 @@ TEST(FrameProc, SizesFromTheBorderOnlyWhenNotMaximised) {
   ShowWindow(window.get(), SW_MAXIMIZE);
   ASSERT_TRUE(IsZoomed(window.get()));
   window.ClearMessages();
-  SendMessageA(window.get(), WM_NCLBUTTONDOWN, HTLEFT, 0);
+  {
+    const test::HeldLeftButton held;
+    SendMessageA(window.get(), WM_NCLBUTTONDOWN, HTLEFT, 0);
+  }
   EXPECT_TRUE(window.SystemCommands().empty()) << "no sizing when maximised";
   SendMessageA(window.get(), WM_SETCURSOR, reinterpret_cast<WPARAM>(window.get()),
                MAKELPARAM(HTLEFT, WM_MOUSEMOVE));

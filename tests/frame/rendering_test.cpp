@@ -338,13 +338,21 @@ TEST(RenderFrame, StartsTheTitleAfterTheIconOrAtTheLeftWithoutOne) {
 }
 
 TEST(RenderFrame, AWindowWithoutARecordGetsTheFrameButNoItems) {
-  RegisteredWindow window({});
-  WriteProp(window.get(), prop::kRegistryIndex, 0);
+  // A window the registry does not know, whose index property names the
+  // record of another window: a lookup through it would lay that one out.
+  RegisteredWindow other({});
+  test::TestWindow window(100, 100, 623, 462, WS_POPUP);
+  WriteProp(window.get(), prop::kBannerHeight, 80);
+  WriteProp(window.get(), prop::kStatusHeight, 26);
+  WriteProp(window.get(), prop::kRegistryIndex,
+            static_cast<std::intptr_t>(g_windowRegistry->records.size()));
   RenderFrame(window.get(), true);
-  WriteProp(window.get(), prop::kRegistryIndex, static_cast<std::intptr_t>(g_windowRegistry->records.size()));
-  EXPECT_EQ(window.record().Item(1).nLeft, 0) << "not laid out";
-  EXPECT_EQ(CachePixel(window, 300, 200), test::Rgb(Resources().FaceColor));
+  EXPECT_EQ(other.record().Item(1).nLeft, 0) << "not laid out";
+  const test::Pixels panel =
+      test::ReadPixels(ReadPropAs<HDC>(window.get(), prop::kCacheDC), 300, 200, 1, 1);
+  EXPECT_EQ(panel.at(0, 0), test::Rgb(Resources().FaceColor));
   EXPECT_TRUE(HasRoundRegion(window.get(), 623, 462));
+  ReleaseRenderCaches(window.get());
 }
 
 TEST(RenderFrame, ThousandsOfRendersLeakNoGdiObjectsOrMemory) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "skin/core/skin_manager.h"
@@ -411,6 +412,7 @@ TEST(BannerMouse, APressInTheBannerOrBelowTheStatusBarsTopRowDragsTheWindow) {
     int x, y;
     bool maximized;
     bool drags;
+    bool held = true;  // the button down, as for a real press
   };
   // 623 x 462, banner 80, status bar 26: the status strip starts below 436.
   const Case cases[] = {
@@ -423,6 +425,7 @@ TEST(BannerMouse, APressInTheBannerOrBelowTheStatusBarsTopRowDragsTheWindow) {
       {"just below the status bar's top row", 300, 437, false, true},
       {"the status bar's top row", 300, 436, false, false},
       {"banner of a maximised window", 300, 40, true, false},
+      {"banner, a press message without the button down", 300, 40, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -435,7 +438,11 @@ TEST(BannerMouse, APressInTheBannerOrBelowTheStatusBarsTopRowDragsTheWindow) {
     }
     window.ClearMessages();
     SetCapture(w);
-    EXPECT_EQ(SendMouse(w, WM_LBUTTONDOWN, c.x, c.y), 0);
+    {
+      std::optional<test::HeldLeftButton> held;
+      if (c.held) held.emplace();
+      EXPECT_EQ(SendMouse(w, WM_LBUTTONDOWN, c.x, c.y), 0);
+    }
     EXPECT_EQ(GetCapture() == w, !c.drags) << "the capture goes before the move loop";
     ReleaseCapture();
     int drags = 0;

@@ -46,6 +46,16 @@ TestWindow::~TestWindow() {
   if (IsWindow(window_)) DestroyWindow(window_);
 }
 
+HeldLeftButton::HeldLeftButton() {
+  GetKeyboardState(saved_);
+  BYTE held[256];
+  std::copy(std::begin(saved_), std::end(saved_), held);
+  held[VK_LBUTTON] |= 0x80;
+  SetKeyboardState(held);
+}
+
+HeldLeftButton::~HeldLeftButton() { SetKeyboardState(saved_); }
+
 void PumpMessages(DWORD milliseconds) {
   const DWORD start = GetTickCount();
   do {

@@ -39,6 +39,20 @@ class TestWindow {
   HWND window_;
 };
 
+// The left button held down as far as this thread's key state goes (what
+// GetKeyState reads) for the length of a scope, so that a press a test sends
+// counts as a real one; the state before is put back at the end.
+class HeldLeftButton {
+ public:
+  HeldLeftButton();
+  ~HeldLeftButton();
+  HeldLeftButton(const HeldLeftButton&) = delete;
+  HeldLeftButton& operator=(const HeldLeftButton&) = delete;
+
+ private:
+  BYTE saved_[256];
+};
+
 // Dispatches the messages waiting in the queue, and for at least the given
 // time those that arrive.
 void PumpMessages(DWORD milliseconds = 0);

@@ -1,5 +1,5 @@
 // Making, resizing and releasing one render cache.
-#include "skin/frame/render_cache.h"
+#include "skin/core/render_cache.h"
 
 #include "win32/failure_trace.h"
 

@@ -1,0 +1,53 @@
+// What the engine keeps about each window it works on, in its own memory and
+// keyed by window handle. Window properties name the same values for
+// whoever reads them, but any program on the desktop can write a window's
+// properties: the engine never calls, deletes, selects or indexes through a
+// value it reads back from one.
+#pragma once
+
+#include <windows.h>
+
+#include "skin/core/render_cache.h"
+#include "skin/core/window_registry.h"
+
+namespace skin {
+
+struct WindowState {
+  // The procedure the window had before the engine subclassed it; null for
+  // a window the engine never subclassed.
+  WNDPROC previousProc = nullptr;
+  // The routines of the help and main-menu buttons.
+  EventRoutine helpRoutine = nullptr;
+  EventRoutine mainMenuRoutine = nullptr;
+  // The render caches ("QueltCacheDC" and "QueltBackDC") and the size they
+  // were made for; empty until the window is rendered.
+  RenderCache front;
+  RenderCache back;
+  int cacheWidth = 0;
+  int cacheHeight = 0;
+};
+
+// The engine's state of the window, or null when it keeps none.
+WindowState* FindWindowState(HWND window);
+
+// The engine's state of the window, made empty when it keeps none.
+WindowState& WindowStateOf(HWND window);
+
+// Forgets the window's state: its caches are released.
+void ForgetWindowState(HWND window);
+
+// Gives the window `procedure` and keeps the procedure it replaces, once: a
+// window the engine subclassed already keeps what it has. False when the
+// window is not one to subclass: not a window of this thread, or the
+// system refuses. "Pallidrex_WndProc" names the kept procedure for readers.
+bool SubclassOnce(HWND window, WNDPROC procedure);
+
+// Gives the window back the procedure SubclassOnce replaced, when
+// `procedure` is still the window's one (a later subclass above it would be
+// cut off otherwise). True when it did.
+bool RestorePreviousProc(HWND window, WNDPROC procedure);
+
+// Forgets the state of every window that no longer exists.
+void ForgetStatesOfDeadWindows();
+
+}  // namespace skin
