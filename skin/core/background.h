@@ -19,6 +19,9 @@ struct BackgroundState {
 };
 extern BackgroundState g_background;
 
+// A new picture, or false with nothing changed when it cannot be decoded or
+// is beyond the picture size limit (16 megapixels, 32767 pixels a side;
+// skin_image.h).
 bool SetBackgroundImageFromBytes(const void* data, std::size_t size);
 bool SetBackgroundImageFromFile(const char* path);
 void RefreshBackground();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include <wincodec.h>
 #include <wrl/client.h>
 
 #include "win32/com_object.h"
@@ -16,12 +17,9 @@ namespace {
 
 constexpr std::size_t kBmpFileHeaderSize = 14;
 constexpr std::size_t kBmpInfoHeaderSize = 40;
-// The pixels are expected right after the headers (24 bits and more) or
-// after one 4-byte colour entry (fewer bits); the file header's own pixel
-// offset is not consulted.
-constexpr std::size_t kPixelsAfterHeaders = kBmpFileHeaderSize + kBmpInfoHeaderSize;
-constexpr std::size_t kPixelsAfterOneColour = kPixelsAfterHeaders + 4;
-constexpr WORD kFewestBitsWithoutColourTable = 24;
+constexpr std::size_t kBmpHeadersSize = kBmpFileHeaderSize + kBmpInfoHeaderSize;
+// bfOffBits, the file header's offset of the pixels from the start.
+constexpr std::size_t kBmpPixelOffsetAt = 10;
 
 // Bytes the system reads after the information header: the colour table, or
 // the three masks of BI_BITFIELDS.
@@ -134,7 +132,55 @@ class BlockStream final : public win32::ComObject<IStream> {
   ULONG position_;
 };
 
+// CLSID_WICImagingFactory1, the factory of every Windows from 7 on, by its
+// value: the skin links no library of GUIDs.
+constexpr CLSID kWicImagingFactory = {
+    0xcacaf262, 0x9370, 0x4615, {0xa1, 0x3b, 0x9f, 0x55, 0x39, 0xda, 0x4c, 0x0a}};
+
+Microsoft::WRL::ComPtr<IWICImagingFactory> WicFactory() {
+  Microsoft::WRL::ComPtr<IWICImagingFactory> factory;
+  if (FAILED(CoCreateInstance(kWicImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                              IID_PPV_ARGS(&factory)))) {
+    factory.Reset();
+  }
+  return factory;
+}
+
+bool FirstFrameSize(IWICBitmapDecoder* decoder, UINT* width, UINT* height) {
+  Microsoft::WRL::ComPtr<IWICBitmapFrameDecode> frame;
+  UINT w = 0;
+  UINT h = 0;
+  if (FAILED(decoder->GetFrame(0, &frame)) || !frame || FAILED(frame->GetSize(&w, &h))) {
+    return false;
+  }
+  *width = w;
+  *height = h;
+  return true;
+}
+
 }  // namespace
+
+bool PictureSizeFromBytes(const void* data, std::size_t size, UINT* width, UINT* height) {
+  if (!data || size == 0 || size > 0xFFFFFFFF || !width || !height) return false;
+  const Microsoft::WRL::ComPtr<IWICImagingFactory> factory = WicFactory();
+  if (!factory) return false;
+  Microsoft::WRL::ComPtr<IStream> stream;
+  stream.Attach(new BlockStream(static_cast<const unsigned char*>(data), static_cast<ULONG>(size)));
+  Microsoft::WRL::ComPtr<IWICBitmapDecoder> decoder;
+  return SUCCEEDED(factory->CreateDecoderFromStream(stream.Get(), nullptr,
+                                                    WICDecodeMetadataCacheOnDemand, &decoder)) &&
+         decoder && FirstFrameSize(decoder.Get(), width, height);
+}
+
+bool PictureSizeFromFile(const wchar_t* path, UINT* width, UINT* height) {
+  if (!path || !width || !height) return false;
+  const Microsoft::WRL::ComPtr<IWICImagingFactory> factory = WicFactory();
+  if (!factory) return false;
+  Microsoft::WRL::ComPtr<IWICBitmapDecoder> decoder;
+  return SUCCEEDED(factory->CreateDecoderFromFilename(path, nullptr, GENERIC_READ,
+                                                      WICDecodeMetadataCacheOnDemand, &decoder)) &&
+         decoder && FirstFrameSize(decoder.Get(), width, height);
+}
 
 HICON IconFromIco(const void* data, std::size_t size, int index, int* width, int* height) {
   win32::IcoImage image;
@@ -147,7 +193,7 @@ HICON IconFromIco(const void* data, std::size_t size, int index, int* width, int
 
 HBITMAP BitmapFromBmp(const void* data, std::size_t size) {
   const auto* bytes = static_cast<const unsigned char*>(data);
-  if (!bytes || size < kPixelsAfterHeaders) return nullptr;
+  if (!bytes || size < kBmpHeadersSize) return nullptr;
 
   BITMAPINFOHEADER header;
   std::memcpy(&header, bytes + kBmpFileHeaderSize, sizeof header);
@@ -155,13 +201,17 @@ HBITMAP BitmapFromBmp(const void* data, std::size_t size) {
       !IsKnownBitCount(header.biBitCount)) {
     return nullptr;
   }
-  const std::uint64_t headerEnd = kBmpFileHeaderSize + std::uint64_t{header.biSize};
-  if (headerEnd + ColourTableBytes(header) > size) return nullptr;
+  const std::uint64_t tableEnd =
+      kBmpFileHeaderSize + std::uint64_t{header.biSize} + ColourTableBytes(header);
+  if (tableEnd > size) return nullptr;
 
-  const std::size_t pixelOffset =
-      header.biBitCount >= kFewestBitsWithoutColourTable ? kPixelsAfterHeaders : kPixelsAfterOneColour;
+  // The pixels may follow the colour table after a gap, never inside it.
+  DWORD pixelOffset = 0;
+  std::memcpy(&pixelOffset, bytes + kBmpPixelOffsetAt, sizeof pixelOffset);
   const std::uint64_t pixelBytes = PixelBytes(header);
-  if (pixelBytes == 0 || pixelOffset + pixelBytes > size) return nullptr;
+  if (pixelOffset < tableEnd || pixelBytes == 0 || pixelOffset + pixelBytes > size) {
+    return nullptr;
+  }
 
   const auto* info = reinterpret_cast<const BITMAPINFO*>(bytes + kBmpFileHeaderSize);
   win32::ScopedWindowDC screen(nullptr);

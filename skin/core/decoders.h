@@ -16,11 +16,20 @@ namespace skin {
 HICON IconFromIco(const void* data, std::size_t size, int index, int* width = nullptr,
                   int* height = nullptr);
 
-// A screen-compatible bitmap of a BMP file whose pixels follow its
-// 40-byte information header (after one 4-byte colour entry below 24 bits per
-// pixel); null when the data are shorter than the headers, colour table and
-// pixel rows they announce.
+// A screen-compatible bitmap of a BMP file with an information header of
+// 40 bytes or more, its pixels read from the offset its file header gives;
+// null when that offset lies inside the headers or the colour table (or the
+// masks of BI_BITFIELDS), or the data are shorter than the headers, colour
+// table and pixel rows they announce.
 HBITMAP BitmapFromBmp(const void* data, std::size_t size);
+
+// The size of a picture's first frame as its header gives it, read through
+// WIC, the system's imaging component. False when WIC cannot be had (COM is
+// not initialised on the thread) or knows no such picture (GDI+ may still:
+// metafiles). On Windows WIC reads no more than the header here; Wine's
+// decodes a PNG, JPEG or GIF picture whole on the way, and lets it go again.
+bool PictureSizeFromBytes(const void* data, std::size_t size, UINT* width, UINT* height);
+bool PictureSizeFromFile(const wchar_t* path, UINT* width, UINT* height);
 
 // A GDI+ image decoded from the bytes of any format GDI+ reads, or null.
 // The image reads from a global memory block that must outlive it: when

@@ -26,7 +26,28 @@ void Release(SkinImage* self) {
 
 void Destroy(SkinImage* self) { Release(self); }
 
-SkinImage* Copy(const SkinImage* self) { return new SkinImage(*self); }
+// A copy that shares nothing: destroying either leaves the other whole.
+SkinImage* Copy(const SkinImage* self) {
+  auto* copy = new SkinImage{self->operations, nullptr, nullptr, self->Width, self->Height};
+  if (!self->Image) return copy;
+  if (self->MemoryBlock) {
+    // GDI+ reads the encoded picture for as long as the image lives, so the
+    // copy decodes its own block's bytes.
+    if (const void* bytes = GlobalLock(self->MemoryBlock)) {
+      copy->Image = ImageFromBytes(bytes, GlobalSize(self->MemoryBlock), nullptr, nullptr,
+                                   &copy->MemoryBlock);
+      GlobalUnlock(self->MemoryBlock);
+    }
+  } else {
+    GpImage* clone = nullptr;
+    if (gdip::GdipCloneImage(self->Image, &clone) == Gdiplus::Ok) copy->Image = clone;
+  }
+  if (!copy->Image) {
+    delete copy;
+    return nullptr;
+  }
+  return copy;
+}
 
 void SetImage(SkinImage* self, GpImage* image) {
   Release(self);
@@ -43,10 +64,33 @@ void SetImage(SkinImage* self, GpImage* image) {
   }
 }
 
+bool WithinSizeLimit(UINT width, UINT height) {
+  return width <= kLongestPictureSide && height <= kLongestPictureSide &&
+         std::uint64_t{width} * height <= kMostPicturePixels;
+}
+
+// Whether the decoded image is within the limit; it goes when it is not.
+// The header could not be read before, or it told another size.
+bool KeepWithinSizeLimit(GpImage* image, HGLOBAL block) {
+  UINT width = 0;
+  UINT height = 0;
+  gdip::GdipGetImageWidth(image, &width);
+  gdip::GdipGetImageHeight(image, &height);
+  if (WithinSizeLimit(width, height)) return true;
+  gdip::GdipDisposeImage(image);
+  if (block) GlobalFree(block);
+  return false;
+}
+
 bool LoadFromBytes(SkinImage* self, const void* data, std::size_t size) {
+  UINT width = 0;
+  UINT height = 0;
+  if (PictureSizeFromBytes(data, size, &width, &height) && !WithinSizeLimit(width, height)) {
+    return false;
+  }
   HGLOBAL block = nullptr;
   GpImage* image = ImageFromBytes(data, size, nullptr, nullptr, &block);
-  if (!image) return false;
+  if (!image || !KeepWithinSizeLimit(image, block)) return false;
   SetImage(self, image);
   self->MemoryBlock = block;
   return true;
@@ -54,8 +98,14 @@ bool LoadFromBytes(SkinImage* self, const void* data, std::size_t size) {
 
 bool LoadFromFile(SkinImage* self, const char* path) {
   const std::wstring widePath = win32::AnsiToWide(path);
+  UINT width = 0;
+  UINT height = 0;
+  if (PictureSizeFromFile(widePath.c_str(), &width, &height) && !WithinSizeLimit(width, height)) {
+    return false;
+  }
   GpImage* image = nullptr;
   if (gdip::GdipLoadImageFromFile(widePath.c_str(), &image) != Gdiplus::Ok || !image) return false;
+  if (!KeepWithinSizeLimit(image, nullptr)) return false;
   SetImage(self, image);
   return true;
 }

@@ -1,4 +1,10 @@
 // The one background picture of the skin, with its operation table.
+//
+// Pictures have a size limit: LoadFromBytes and LoadFromFile refuse one of
+// more than kMostPicturePixels pixels (16 megapixels) or wider or higher than
+// kLongestPictureSide, and change nothing then. The size is read from the
+// picture's header before its pixels are decoded (when COM is initialised on
+// the thread; otherwise the decoded picture's size is checked).
 #pragma once
 
 #include <cstddef>
@@ -10,9 +16,14 @@ namespace skin {
 
 struct SkinImage;
 
+inline constexpr std::uint64_t kMostPicturePixels = 16777216;  // 4096 x 4096
+inline constexpr std::uint32_t kLongestPictureSide = 32767;
+
 // In slot order.
 struct SkinImageOperations {
   void (*Destroy)(SkinImage* self);                                  // 0
+  // A new SkinImage with a picture, and a memory block, of its own (the
+  // same sizes); null when the picture cannot be copied.
   SkinImage* (*Copy)(const SkinImage* self);                         // 1
   void (*Release)(SkinImage* self);                                  // 2
   bool (*LoadFromBytes)(SkinImage* self, const void* data, std::size_t size);  // 3

@@ -28,6 +28,15 @@ WindowRecord* FindRecord(HWND window) {
   return nullptr;
 }
 
+bool HasMaximizeButtons(const WindowRecord& record) {
+  auto isButton = [&record](std::int32_t position, std::int32_t id) {
+    const SkinItem& item = record.Item(position);
+    return item.nType == kCaptionButtonItem && item.nId == id;
+  };
+  return record.nItemCount >= kRestoreItem && isButton(kMaximizeItem, kMaximizeButton) &&
+         isButton(kRestoreItem, kRestoreButton);
+}
+
 void RemoveRecord(HWND window) {
   if (!g_windowRegistry) return;
   auto& records = g_windowRegistry->records;

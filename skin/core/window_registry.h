@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "win32/scoped_window.h"
+
 namespace skin {
 
 // A callback without arguments, run when a button or tab is clicked. Held
@@ -76,6 +78,17 @@ struct WindowRecord {
   std::vector<std::unique_ptr<SkinItem>> Items;
   // The page shown in the client panel ("Quelt_hWndChild" names it too).
   HWND hWndShownPage = nullptr;
+  // Where a press in the banner of a maximised window began: moving on from
+  // there restores the window under the mouse and drags it.
+  std::optional<POINT> ptDragFrom;
+  // Whether a non-client leave notification is armed (the mouse over a
+  // caption button that answers a system hit code).
+  bool bTrackingNonClient = false;
+  // Whether the window is shown inactive: title and glyphs dimmer.
+  bool bInactive = false;
+  // The window's tooltip control and the tools it holds (item serials).
+  win32::ScopedWindow tooltip;
+  std::vector<UINT_PTR> tooltipTools;
 
   // The item at a 1-based position; the caller checks the range.
   SkinItem& Item(std::int32_t position) const { return *Items[static_cast<size_t>(position - 1)]; }
@@ -104,6 +117,10 @@ WindowRecord* FindRecord(HWND window);
 // Whether the window exists and belongs to the calling thread, the one
 // thread the engine runs on.
 bool IsWindowOfThisThread(HWND window);
+
+// Whether the record holds the maximise and restore buttons at their fixed
+// positions (a window attached with a maximise button).
+bool HasMaximizeButtons(const WindowRecord& record);
 
 // Removes the window's record, if it has one, and renumbers the others'
 // "Quelt_DUIIndex"; the window's own index becomes 0.

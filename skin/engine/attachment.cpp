@@ -81,7 +81,11 @@ bool AttachWindow(HWND window, std::optional<std::int32_t> bannerHeight,
     auto record = std::make_unique<WindowRecord>();
     record->hWnd = window;
     AddButton(*record, kCloseButton, kCloseWidth);
-    if (wantsMaximize) {
+    if (!wantsMaximize) {
+      // Without the button the system must not offer maximising either
+      // (its menu, Win+Up): the window would be stuck with no restore.
+      SetStyleBits(window, WS_MAXIMIZEBOX);
+    } else {
       SetStyleBits(window, 0, WS_MAXIMIZEBOX);
       WriteProp(window, prop::kHasMaximizeBox, 1);
       AddButton(*record, kMaximizeButton, kButtonWidth);
@@ -133,14 +137,6 @@ void SkinChildControls() {
     SkinChildrenOf(window);
     if (IsWindowVisible(window)) InvalidateRect(window, nullptr, TRUE);
   }
-}
-
-bool HasMaximizeButtons(const WindowRecord& record) {
-  return record.nItemCount >= kRestoreItem &&
-         record.Item(kMaximizeItem).nType == kCaptionButtonItem &&
-         record.Item(kMaximizeItem).nId == kMaximizeButton &&
-         record.Item(kRestoreItem).nType == kCaptionButtonItem &&
-         record.Item(kRestoreItem).nId == kRestoreButton;
 }
 
 void UpdateMaximizeButtons(HWND window, std::optional<bool> maximized) {

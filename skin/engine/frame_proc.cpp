@@ -13,9 +13,13 @@
 #include "skin/core/window_state.h"
 #include "skin/engine/attachment.h"
 #include "skin/frame/hit_testing.h"
+#include "skin/frame/maximized_area.h"
 #include "skin/frame/painting.h"
 #include "skin/frame/rendering.h"
+#include "skin/items/accessibility.h"
 #include "skin/items/banner_mouse.h"
+#include "skin/items/nonclient_mouse.h"
+#include "skin/items/system_menu.h"
 #include "skin/items/tabs.h"
 
 namespace skin {
@@ -38,6 +42,12 @@ void RestartEdgeTimer(HWND window) {
 }
 
 LRESULT OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
+  // A window without a maximise button cannot be maximised by any road:
+  // the system menu and the keyboard are refused in WM_SYSCOMMAND, and
+  // whatever else maximised it (ShowWindow, say) is undone.
+  if (wParam == SIZE_MAXIMIZED && !CanMaximize(window)) {
+    PostMessageA(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+  }
   // Leaving the minimised state by any road (SW_RESTORE, the task bar) ends
   // it, not only SC_RESTORE through this procedure.
   if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) WriteProp(window, prop::kMinimized, 0);
@@ -49,8 +59,19 @@ LRESULT OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
   return Forward(window, WM_SIZE, wParam, lParam);
 }
 
+// An inactive window's title and caption buttons are drawn dimmer: one
+// render when the look changes, painted without erasing (no flicker).
+void ShowActivation(HWND window, bool active) {
+  WindowRecord* record = FindRecord(window);
+  if (!record || record->bInactive == !active) return;
+  record->bInactive = !active;
+  RenderFrame(window, true);
+  InvalidateRect(window, nullptr, FALSE);
+}
+
 LRESULT OnActivation(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT result = Forward(window, message, wParam, lParam);
+  if (message == WM_NCACTIVATE) ShowActivation(window, wParam != FALSE);
   RepaintFrameEdges(window);
   RestartEdgeTimer(window);
   return result;
@@ -69,16 +90,37 @@ LRESULT OnNcCalcSize(HWND window, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT OnNcHitTest(HWND window, WPARAM wParam, LPARAM lParam) {
-  if (ReadProp(window, prop::kSizable) != 1) return Forward(window, WM_NCHITTEST, wParam, lParam);
   RECT r;
   GetWindowRect(window, &r);
   // Screen coordinates are signed: monitors left of or above the primary
   // one have negative ones.
-  if (const auto code = BorderHitCode(r, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) return *code;
+  const int x = GET_X_LPARAM(lParam);
+  const int y = GET_Y_LPARAM(lParam);
+  if (ReadProp(window, prop::kSizable) == 1) {
+    if (const auto code = BorderHitCode(r, x, y)) return *code;
+  }
+  // The system's codes over the caption buttons (windows with a maximise
+  // button): Windows 11 shows its snap layouts over HTMAXBUTTON.
+  if (const auto code = CaptionButtonHitCode(window, x - r.left, y - r.top)) return *code;
   return Forward(window, WM_NCHITTEST, wParam, lParam);
 }
 
+LRESULT OnNonClientMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (HandleCaptionButtonMouse(window, message, wParam, lParam, &result)) return result;
+  return Forward(window, message, wParam, lParam);
+}
+
+LRESULT OnInitMenuPopup(HWND window, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = Forward(window, WM_INITMENUPOPUP, wParam, lParam);
+  // The system menu, however it was opened: greyed by what the window can do.
+  if (HIWORD(lParam)) PrepareSystemMenu(window, reinterpret_cast<HMENU>(wParam));
+  return result;
+}
+
 LRESULT OnNcLButtonDown(HWND window, WPARAM wParam, LPARAM lParam) {
+  LRESULT handled = 0;
+  if (HandleCaptionButtonMouse(window, WM_NCLBUTTONDOWN, wParam, lParam, &handled)) return handled;
   // A press on the frame starts a modal loop in the system (move, size,
   // menu): only for a real press, and never inside another such loop. Any
   // program can post this message, over and over.
@@ -101,22 +143,40 @@ LRESULT OnSetCursor(HWND window, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT OnGetMinMaxInfo(HWND window, WPARAM wParam, LPARAM lParam) {
-  // Maximised, the window covers the primary work area: the task bar stays.
-  RECT work;
-  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  // Maximised, the window covers the work area of its own monitor: the task
+  // bar stays, and one that hides itself can still be summoned.
+  const MaximizedPlacement placement = MaximizedPlacementOf(window);
   auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
   info->ptMinTrackSize.x = ReadLengthProp(window, prop::kMinWidth);
   info->ptMinTrackSize.y = ReadLengthProp(window, prop::kMinHeight);
-  info->ptMaxSize.x = work.right - work.left;
-  info->ptMaxSize.y = work.bottom - work.top;
-  info->ptMaxPosition.x = work.left;
-  info->ptMaxPosition.y = work.top;
+  info->ptMaxSize.x = placement.size.cx;
+  info->ptMaxSize.y = placement.size.cy;
+  info->ptMaxPosition = placement.position;
   return Forward(window, WM_GETMINMAXINFO, wParam, lParam);
+}
+
+// Alt+Space: the system menu at the window's top-left corner.
+void ShowSystemMenuFromKeyboard(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  ShowSystemMenu(window, {r.left, r.top});
 }
 
 // The buttons' visibility is settled before the command runs, so the
 // WM_SIZE it causes renders them right.
 LRESULT OnSysCommand(HWND window, WPARAM wParam, LPARAM lParam) {
+  // What the window was attached without, no road gives it: not the system
+  // menu, not the keyboard, not a command sent by anyone. (The low four
+  // bits of a command are the system's own: the mouse or keyboard form.)
+  const WPARAM command = wParam & 0xFFF0;
+  if ((command == SC_MAXIMIZE && !CanMaximize(window)) ||
+      (command == SC_SIZE && !CanResize(window))) {
+    return 0;
+  }
+  if (command == SC_KEYMENU && lParam == ' ') {
+    ShowSystemMenuFromKeyboard(window);
+    return 0;
+  }
   switch (wParam) {
     case SC_MINIMIZE:
       WriteProp(window, prop::kMinimized, 1);
@@ -166,11 +226,20 @@ LRESULT OnNcDestroy(HWND window, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
+LRESULT OnGetObject(HWND window, WPARAM wParam, LPARAM lParam) {
+  if (const LRESULT object = AccessibleObjectOf(window, wParam, lParam)) return object;
+  return Forward(window, WM_GETOBJECT, wParam, lParam);
+}
+
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) return DetachWindow(window, message, wParam, lParam);
   if (message == WM_NCDESTROY) return OnNcDestroy(window, wParam, lParam);
   // After the exit routine released the skin, messages only pass on.
   if (!SkinObjectsExist()) return Forward(window, message, wParam, lParam);
+  if (message == AccessibleClickMessage()) {
+    DoAccessibleClick(window, wParam);
+    return 0;
+  }
   switch (message) {
     case WM_SIZE: return OnSize(window, wParam, lParam);
     case WM_ACTIVATE:
@@ -192,6 +261,12 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       return result;
     }
     case WM_NCLBUTTONDOWN: return OnNcLButtonDown(window, wParam, lParam);
+    case WM_NCMOUSEMOVE:
+    case WM_NCLBUTTONUP:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCMOUSELEAVE: return OnNonClientMouse(window, message, wParam, lParam);
+    case WM_INITMENUPOPUP: return OnInitMenuPopup(window, wParam, lParam);
+    case WM_GETOBJECT: return OnGetObject(window, wParam, lParam);
     case WM_SYSCOMMAND: return OnSysCommand(window, wParam, lParam);
     case WM_TIMER: return OnTimer(window, wParam, lParam);
     // Message boxes, buttons, dialogs and labels on the frame take the face
@@ -204,6 +279,7 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONUP:
     case WM_MOUSELEAVE: return HandleFrameMouse(window, message, wParam, lParam);
     default: return Forward(window, message, wParam, lParam);
   }

@@ -43,14 +43,17 @@ std::wstring VisibleText(const SkinItem& item) {
   return text;
 }
 
-void DrawCaptionButton(const SkinItem& item, HDC dc) {
+void DrawCaptionButton(const SkinItem& item, HDC dc, bool inactive) {
   const ButtonCell cell = CaptionButtonCell(item.nId);
   // Pressed wins over hot.
   const int row = item.bDown  ? sprite::kButtonPressedRow
                   : item.bHot ? sprite::kButtonHotRow
                               : sprite::kButtonNormalRow;
+  // An inactive window's buttons are dimmer at rest; under the mouse they
+  // light up as ever.
+  const BYTE alpha = inactive && !item.bDown && !item.bHot ? kInactiveAlpha : 255;
   DrawSpritePart(dc, item.nLeft, item.nTop, item.nWidth, item.nHeight, cell.x, row, cell.width,
-                 sprite::kButtonHeight);
+                 sprite::kButtonHeight, alpha);
 }
 
 void DrawTab(const SkinItem& item, HDC dc, GpGraphics* graphics) {
@@ -81,18 +84,18 @@ void DrawStatusText(const SkinItem& item, HDC dc, GpGraphics* graphics) {
 
 }  // namespace
 
-void DrawSkinItem(const SkinItem& item, HDC dc, GpGraphics* graphics) {
+void DrawSkinItem(const SkinItem& item, HDC dc, GpGraphics* graphics, bool inactive) {
   // Making a graphics object costs more than a caption button's whole
   // drawing: only an item with text gets one of its own.
   const bool drawsText = (item.nType == kTabItem || item.nType == kStatusTextItem) &&
                          item.szText && !item.szText->empty();
   if (!graphics && drawsText) {
     win32::ScopedGraphics own(dc);
-    DrawSkinItem(item, dc, own.get());
+    DrawSkinItem(item, dc, own.get(), inactive);
     return;
   }
   switch (item.nType) {
-    case kCaptionButtonItem: DrawCaptionButton(item, dc); break;
+    case kCaptionButtonItem: DrawCaptionButton(item, dc, inactive); break;
     case kTabItem: DrawTab(item, dc, graphics); break;
     case kStatusTextItem: DrawStatusText(item, dc, graphics); break;
     default: break;
@@ -132,11 +135,11 @@ class GlowLayer {
   // Blends what was drawn onto dc once for each offset, the layer's top-left
   // corner at (x, y) plus the offset.
   template <size_t count>
-  void BlendOnto(HDC dc, int x, int y, const int (&offsets)[count][2]) const {
+  void BlendOnto(HDC dc, int x, int y, const int (&offsets)[count][2], BYTE alpha = 255) const {
     gdip::GdipFlush(graphics_, Gdiplus::FlushIntentionSync);
     win32::ScopedMemoryDC source(dc);
     win32::ScopedSelection selected(source.get(), bitmap_);
-    const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    const BLENDFUNCTION blend = {AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
     for (const auto& offset : offsets) {
       AlphaBlend(dc, x + offset[0], y + offset[1], width_, height_, source.get(), 0, 0, width_,
                  height_, blend);
@@ -165,7 +168,7 @@ void DrawHaloText(HDC dc, GpGraphics* graphics, const char* text, GpFont* font, 
 }
 
 void DrawHaloText(HDC dc, GpGraphics* graphics, const std::wstring& wide, GpFont* font, int x,
-                  int y, int width, int height, GpStringFormat* format) {
+                  int y, int width, int height, GpStringFormat* format, BYTE textAlpha) {
   // The halo has no copies straight above and below the text.
   static constexpr int kHaloOffsets[6][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {1, -1}, {1, 0}, {1, 1}};
   // A layout box clips the text, and the layer is the box; a text without
@@ -202,7 +205,7 @@ void DrawHaloText(HDC dc, GpGraphics* graphics, const std::wstring& wide, GpFont
     layer.Clear();
     gdip::GdipDrawString(layer.graphics(), wide.c_str(), -1, font, &box, format,
                          Resources().TextBrush);
-    layer.BlendOnto(dc, x - margin, y - margin, kInPlace);
+    layer.BlendOnto(dc, x - margin, y - margin, kInPlace, textAlpha);
     return;
   }
   // No layer to be had: each copy drawn for itself.
@@ -215,9 +218,10 @@ void DrawHaloText(HDC dc, GpGraphics* graphics, const std::wstring& wide, GpFont
   gdip::GdipDrawString(graphics, wide.c_str(), -1, font, &box, format, Resources().TextBrush);
 }
 
-void DrawSpritePart(HDC dc, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) {
+void DrawSpritePart(HDC dc, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,
+                    BYTE alpha) {
   if (dw <= 0 || dh <= 0) return;
-  const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  const BLENDFUNCTION blend = {AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
   AlphaBlend(dc, dx, dy, dw, dh, Resources().FrameSpriteDC, sx, sy, sw, sh, blend);
 }
 

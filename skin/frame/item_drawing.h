@@ -12,7 +12,11 @@ namespace skin {
 // Draws one item over whatever the DC holds. dc is the window's cache DC and
 // graphics a GDI+ graphics object on it, or null: sprite cells and icons go
 // through the DC, texts through the graphics (made for the call when null).
-void DrawSkinItem(const SkinItem& item, HDC dc, GpGraphics* graphics);
+// How much of its light an inactive window's title and caption buttons keep
+// (out of 255): dimmer, as system frames draw them.
+inline constexpr BYTE kInactiveAlpha = 150;
+
+void DrawSkinItem(const SkinItem& item, HDC dc, GpGraphics* graphics, bool inactive = false);
 
 // Draws a text (system code page) in white over six dark copies offset by
 // one pixel; graphics is a GDI+ graphics object on dc. Width and height 0
@@ -20,13 +24,16 @@ void DrawSkinItem(const SkinItem& item, HDC dc, GpGraphics* graphics);
 void DrawHaloText(HDC dc, GpGraphics* graphics, const char* text, GpFont* font, int x, int y,
                   int width, int height, GpStringFormat* format);
 // The same for a text in UTF-16.
+// textAlpha dims the white copy (255: full).
 void DrawHaloText(HDC dc, GpGraphics* graphics, const std::wstring& text, GpFont* font, int x,
-                  int y, int width, int height, GpStringFormat* format);
+                  int y, int width, int height, GpStringFormat* format, BYTE textAlpha = 255);
 
 // Copies a cell of the frame sprite into the DC, blending by its alpha and
 // stretching when the sizes differ (to the nearest pixel: every stretched
 // cell repeats the same pixels along the stretch).
-void DrawSpritePart(HDC dc, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh);
+// alpha dims the whole cell (255: as the sheet has it).
+void DrawSpritePart(HDC dc, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,
+                    BYTE alpha = 255);
 
 // Copies the source rectangle of the image into the destination rectangle,
 // stretching when the sizes differ.

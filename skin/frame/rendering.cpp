@@ -16,6 +16,7 @@
 #include "skin/frame/frame_geometry.h"
 #include "skin/frame/item_drawing.h"
 #include "skin/frame/sprite_cells.h"
+#include "skin/frame/tooltips.h"
 #include "win32/dib_section.h"
 #include "win32/failure_trace.h"
 #include "win32/scoped_gdi.h"
@@ -197,7 +198,7 @@ Title TitleOf(HWND window, int width) {
   return title;
 }
 
-void DrawTitle(const Canvas& c, const Title& title) {
+void DrawTitle(const Canvas& c, const Title& title, bool inactive) {
   int x = kTitleTextX;
   if (title.icon) {
     DrawIconEx(c.dc, kTitleIconX, kTitleIconY, title.icon, kTitleIconSize, kTitleIconSize, 0,
@@ -206,7 +207,7 @@ void DrawTitle(const Canvas& c, const Title& title) {
   }
   if (!title.text.empty()) {
     DrawHaloText(c.dc, c.graphics, title.text, Resources().CaptionFont, x, kTitleTextY, 0, 0,
-                 nullptr);
+                 nullptr, inactive ? kInactiveAlpha : 255);
   }
 }
 
@@ -222,7 +223,7 @@ void LayoutAndDrawItems(const Canvas& c, WindowRecord& record) {
     if (item->nId != kMaximizeButton) cursor -= kButtonStep;
   }
   for (const auto& item : record.Items) {
-    if (item->bVisible) DrawSkinItem(*item, c.dc, c.graphics);
+    if (item->bVisible) DrawSkinItem(*item, c.dc, c.graphics, record.bInactive);
   }
 }
 
@@ -291,9 +292,10 @@ void RenderFrame(HWND window, bool force) {
     gdip::GdipFlush(c.graphics, Gdiplus::FlushIntentionSync);
     BitBlt(state->back.dc(), 0, 0, width, height, cache, 0, 0, SRCCOPY);
 
-    DrawTitle(c, title);
+    DrawTitle(c, title, record && record->bInactive);
     if (record) LayoutAndDrawItems(c, *record);
   }
+  if (record) SyncTooltips(window, *record);
   SetRoundRegion(window, width, height);
 }
 

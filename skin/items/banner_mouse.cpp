@@ -3,12 +3,16 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "skin/core/window_properties.h"
 #include "skin/core/window_state.h"
 #include "skin/frame/hit_testing.h"
+#include "skin/frame/tooltips.h"
 #include "skin/items/item_redrawing.h"
+#include "skin/items/system_menu.h"
 #include "skin/items/tabs.h"
 
 namespace skin {
@@ -98,6 +102,81 @@ LRESULT OnDoubleClick(HWND window, WPARAM wParam, LPARAM lParam) {
   return CallPreviousProc(window, WM_LBUTTONDBLCLK, wParam, lParam);
 }
 
+// The right button in the drag area opens the system menu, as a right click
+// on a system caption does.
+LRESULT OnRightButtonUp(HWND window, WPARAM wParam, LPARAM lParam) {
+  const int x = GET_X_LPARAM(lParam);
+  const int y = GET_Y_LPARAM(lParam);
+  const WindowRecord* record = FindRecord(window);
+  if (record && HitItem(*record, x, y) == kNoItem && InDragStrip(window, y)) {
+    POINT screen = {x, y};
+    ClientToScreen(window, &screen);
+    ShowSystemMenu(window, screen);
+    return 0;
+  }
+  return CallPreviousProc(window, WM_RBUTTONUP, wParam, lParam);
+}
+
+// A maximised window dragged by its banner comes back to its restored size
+// under the mouse, the mouse over the same share of its width, and goes on
+// being dragged, as a system frame does.
+void RestoreUnderMouse(HWND window, POINT client) {
+  RECT zoomed;
+  GetWindowRect(window, &zoomed);
+  const double share = double(client.x) / std::max(1L, zoomed.right - zoomed.left);
+  const POINT screen = {zoomed.left + client.x, zoomed.top + client.y};
+  ReleaseCapture();
+  SendMessageA(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+  // Restoring ran the window's code.
+  if (!FindRecord(window) || IsZoomed(window)) return;
+  RECT restored;
+  GetWindowRect(window, &restored);
+  const int left = screen.x - int(share * (restored.right - restored.left));
+  SetWindowPos(window, nullptr, left, screen.y - client.y, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+}
+
+// A press in the banner of a maximised window waits for the mouse to move
+// as far as the system counts as a drag; a release before that is a click.
+bool FollowPendingDrag(HWND window, UINT message, int x, int y) {
+  WindowRecord* record = FindRecord(window);
+  if (!record || !record->ptDragFrom) return false;
+  const POINT from = *record->ptDragFrom;
+  if (message == WM_LBUTTONUP || !LeftButtonIsDown()) {
+    record->ptDragFrom.reset();
+    ReleaseCapture();
+    return false;
+  }
+  if (message != WM_MOUSEMOVE) return false;
+  if (std::abs(x - from.x) < GetSystemMetrics(SM_CXDRAG) &&
+      std::abs(y - from.y) < GetSystemMetrics(SM_CYDRAG)) {
+    return true;
+  }
+  record->ptDragFrom.reset();
+  RestoreUnderMouse(window, {x, y});
+  return true;
+}
+
+// A real press in the drag strip, when no move or size loop runs already:
+// a posted press is no press, and presses posted during a loop would nest
+// loops. A normal window is moved at once, a maximised one that may be
+// sized once the mouse moves on.
+bool StartDrag(HWND window, int x, int y) {
+  if (!InDragStrip(window, y) || !LeftButtonIsDown() || SystemLoop::Running()) return false;
+  if (!ReadProp(window, prop::kMaximized)) {
+    // The system's move loop runs inside this call, until the button is up.
+    ReleaseCapture();
+    SendMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    return true;
+  }
+  WindowRecord* record = FindRecord(window);
+  if (!record || !IsZoomed(window) || !CanResize(window)) return false;
+  record->ptDragFrom = POINT{x, y};
+  SetCapture(window);
+  return true;
+}
+
 void ArmLeaveNotification(HWND window) {
   TRACKMOUSEEVENT track = {};
   track.cbSize = sizeof track;
@@ -112,21 +191,19 @@ void ArmLeaveNotification(HWND window) {
 LRESULT HandleFrameMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_MOUSELEAVE) return OnMouseLeave(window, wParam, lParam);
   if (message == WM_LBUTTONDBLCLK) return OnDoubleClick(window, wParam, lParam);
+  if (message == WM_RBUTTONUP) return OnRightButtonUp(window, wParam, lParam);
   if (message == WM_MOUSEMOVE && !ReadProp(window, prop::kTrackingLeave)) {
     ArmLeaveNotification(window);
   }
   const int x = GET_X_LPARAM(lParam);
   const int y = GET_Y_LPARAM(lParam);
+  if (WindowRecord* record = FindRecord(window)) RelayToTooltip(window, *record, message, x, y);
+  if (FollowPendingDrag(window, message, x, y)) return 0;
+  // A press on a caption button that answers a system hit code captured the
+  // mouse (see nonclient_mouse); its release ends that.
+  if (message == WM_LBUTTONUP && GetCapture() == window) ReleaseCapture();
   if (TrackItemMouse(window, message, x, y)) return 0;
-  // Only a real press drags, and only one loop at a time: a posted press is
-  // no press, and presses posted during a loop would nest loops.
-  if (message == WM_LBUTTONDOWN && !ReadProp(window, prop::kMaximized) && InDragStrip(window, y) &&
-      LeftButtonIsDown() && !SystemLoop::Running()) {
-    // The system's move loop runs inside this call, until the button is up.
-    ReleaseCapture();
-    SendMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, 0);
-    return 0;
-  }
+  if (message == WM_LBUTTONDOWN && StartDrag(window, x, y)) return 0;
   return CallPreviousProc(window, message, wParam, lParam);
 }
 

@@ -11,8 +11,8 @@
 
 namespace skin {
 
-// WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK and
-// WM_MOUSELEAVE of the frame procedure.
+// WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK,
+// WM_RBUTTONUP and WM_MOUSELEAVE of the frame procedure.
 LRESULT HandleFrameMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Hit-tests the items and moves the hot and pressed state; fires the click

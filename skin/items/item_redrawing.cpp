@@ -5,6 +5,7 @@
 #include "skin/core/window_registry.h"
 #include "skin/core/window_state.h"
 #include "skin/frame/item_drawing.h"
+#include "skin/frame/tooltips.h"
 #include "skin/items/tab_geometry.h"
 #include "win32/scoped_gdi.h"
 
@@ -32,7 +33,7 @@ void RedrawItem(HWND window, const WindowRecord& record, std::int32_t position) 
   // The frame without items comes back under the item, wiping its old look.
   BitBlt(front, item.nLeft, item.nTop, item.nWidth, item.nHeight, state->back.dc(), item.nLeft,
          item.nTop, SRCCOPY);
-  DrawSkinItem(item, front, nullptr);
+  DrawSkinItem(item, front, nullptr, record.bInactive);
   CopyToWindow(window, front, item.nLeft, item.nTop, item.nWidth, item.nHeight);
 }
 
@@ -47,6 +48,7 @@ void RelayoutTabs(HWND window) {
     item->rcItem =
         MakeRect(item->nLeft, item->nTop, item->nLeft + item->nWidth, item->nTop + item->nHeight);
   }
+  SyncTooltips(window, *record);
   const WindowState* state = FindWindowState(window);
   if (!state || !state->front.dc()) return;  // drawn with the first render
   HDC front = state->front.dc();

@@ -1,0 +1,46 @@
+// Opening the system menu from the drawn frame.
+#include "skin/items/system_menu.h"
+
+#include "skin/core/window_properties.h"
+#include "skin/core/window_registry.h"
+
+namespace skin {
+namespace {
+
+void Enable(HMENU menu, UINT command, bool enabled) {
+  EnableMenuItem(menu, command, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+}  // namespace
+
+bool CanMaximize(HWND window) {
+  const WindowRecord* record = FindRecord(window);
+  return record && ReadProp(window, prop::kHasMaximizeBox) == 1 && HasMaximizeButtons(*record);
+}
+
+bool CanResize(HWND window) { return FindRecord(window) && ReadProp(window, prop::kSizable) == 1; }
+
+void PrepareSystemMenu(HWND window, HMENU menu) {
+  const bool zoomed = IsZoomed(window) != 0;
+  const bool iconic = IsIconic(window) != 0;
+  const bool restored = !zoomed && !iconic;
+  const bool minimizable = (GetWindowLongA(window, GWL_STYLE) & WS_MINIMIZEBOX) != 0;
+  Enable(menu, SC_RESTORE, !restored);
+  Enable(menu, SC_MOVE, restored);
+  Enable(menu, SC_SIZE, restored && CanResize(window));
+  Enable(menu, SC_MINIMIZE, !iconic && minimizable);
+  Enable(menu, SC_MAXIMIZE, !zoomed && CanMaximize(window));
+}
+
+void ShowSystemMenu(HWND window, POINT screen) {
+  HMENU menu = GetSystemMenu(window, FALSE);
+  if (!menu) return;
+  PrepareSystemMenu(window, menu);
+  const UINT alignment = GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
+  const UINT command = static_cast<UINT>(TrackPopupMenu(
+      menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | alignment, screen.x, screen.y, 0, window, nullptr));
+  // The menu's loop ran the window's code: it may be gone.
+  if (command && IsWindow(window)) PostMessageA(window, WM_SYSCOMMAND, command, 0);
+}
+
+}  // namespace skin
