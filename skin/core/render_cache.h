@@ -1,5 +1,8 @@
-// One render cache of a window: a memory DC with a bitmap of the window's
-// size selected into it, and the bitmap the DC held before.
+// One render cache of a window: a memory DC with a bitmap selected into it,
+// and the bitmap the DC held before. The bitmap is at least the window's
+// size; it may be larger (room left to grow during a live resize), so
+// nothing may take the window's size from the bitmap's: "Quelt_nWidth" and
+// "Quelt_nHeight" say what was rendered.
 #pragma once
 
 #include <windows.h>
@@ -7,6 +10,13 @@
 #include "win32/scoped_gdi.h"
 
 namespace skin {
+
+// How a cache makes room for a size.
+enum class CacheFit {
+  kNewExact,   // a new bitmap of exactly the size, whatever the cache holds
+  kKeepOrGrow  // the bitmap kept when large enough; else a new one, with
+               // room to grow when the size grew only a little
+};
 
 class RenderCache {
  public:
@@ -17,10 +27,10 @@ class RenderCache {
   RenderCache(const RenderCache&) = delete;
   RenderCache& operator=(const RenderCache&) = delete;
 
-  // Makes the DC, compatible with screen, on the first call, and a new
-  // width x height bitmap compatible with screen on every call, deleting
-  // the one it replaces.
-  void Resize(HDC screen, int width, int height);
+  // Makes the DC, compatible with screen, on the first call, and gives it a
+  // bitmap for width x height as `fit` says, deleting the one it replaces.
+  // True when the bitmap was kept, and with it its pixels.
+  bool Resize(HDC screen, int width, int height, CacheFit fit);
 
   // Puts the displaced bitmap back, deletes the bitmap and the DC.
   void Release();
@@ -33,6 +43,8 @@ class RenderCache {
   win32::ScopedMemoryDC dc_;
   win32::ScopedBitmap bitmap_;
   HGDIOBJ displaced_ = nullptr;  // not ours: it goes back into the DC
+  int capacityWidth_ = 0;
+  int capacityHeight_ = 0;
 };
 
 }  // namespace skin

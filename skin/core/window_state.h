@@ -25,6 +25,11 @@ struct WindowState {
   RenderCache back;
   int cacheWidth = 0;
   int cacheHeight = 0;
+  // The banner and status heights the caches were rendered with.
+  int cacheBanner = 0;
+  int cacheStatus = 0;
+  // What the last render changed on the window, for the caller to repaint.
+  win32::ScopedRegion changed;
 };
 
 // The engine's state of the window, or null when it keeps none.

@@ -53,7 +53,7 @@ LRESULT OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
   if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) WriteProp(window, prop::kMinimized, 0);
   if (!ReadProp(window, prop::kMinimized)) {
     RenderFrame(window, false);
-    InvalidateRect(window, nullptr, FALSE);
+    InvalidateRendered(window);
     PlacePageWindow(window);
   }
   return Forward(window, WM_SIZE, wParam, lParam);
@@ -96,7 +96,8 @@ LRESULT OnNcHitTest(HWND window, WPARAM wParam, LPARAM lParam) {
   // one have negative ones.
   const int x = GET_X_LPARAM(lParam);
   const int y = GET_Y_LPARAM(lParam);
-  if (ReadProp(window, prop::kSizable) == 1) {
+  // A maximised window has no border to size, as with a system frame.
+  if (ReadProp(window, prop::kSizable) == 1 && !IsZoomed(window)) {
     if (const auto code = BorderHitCode(r, x, y)) return *code;
   }
   // The system's codes over the caption buttons (windows with a maximise

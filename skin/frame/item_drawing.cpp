@@ -1,6 +1,7 @@
 // Drawing caption buttons, tabs and the status text from the frame sprite.
 #include "skin/frame/item_drawing.h"
 
+#include <list>
 #include <string>
 
 #include "skin/core/drawing_resources.h"
@@ -104,61 +105,156 @@ void DrawSkinItem(const SkinItem& item, HDC dc, GpGraphics* graphics, bool inact
 
 namespace {
 
-// The dark copies of a halo text are one and the same picture: it is drawn
-// once into a transparent layer, and the layer is blended at each offset.
-// The copies' brush is translucent, so GDI+ draws them through a layer of
-// its own anyway; drawing the string six times took six times as long
-// (about 0.25 ms a string under Wine).
-class GlowLayer {
- public:
-  GlowLayer(HDC target, int width, int height) : width_(width), height_(height) {
-    void* bits = nullptr;
-    bitmap_ = win32::Traced(win32::CreateTopDownSection(target, width, height, &bits),
-                            "CreateDIBSection (text layer)");
-    if (!bitmap_) return;
-    // Premultiplied pixels over the section's own memory: what GDI+ draws
-    // is what AlphaBlend reads.
-    gdip::GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppPARGB,
-                                    static_cast<BYTE*>(bits), &image_);
-    if (image_) gdip::GdipGetImageGraphicsContext(image_, &graphics_);
-  }
-  ~GlowLayer() {
-    if (graphics_) gdip::GdipDeleteGraphics(graphics_);
-    if (image_) gdip::GdipDisposeImage(image_);
-    if (bitmap_) DeleteObject(bitmap_);
-  }
-  GlowLayer(const GlowLayer&) = delete;
-  GlowLayer& operator=(const GlowLayer&) = delete;
-
-  GpGraphics* graphics() const { return graphics_; }
-
-  // Blends what was drawn onto dc once for each offset, the layer's top-left
-  // corner at (x, y) plus the offset.
-  template <size_t count>
-  void BlendOnto(HDC dc, int x, int y, const int (&offsets)[count][2], BYTE alpha = 255) const {
-    gdip::GdipFlush(graphics_, Gdiplus::FlushIntentionSync);
-    win32::ScopedMemoryDC source(dc);
-    win32::ScopedSelection selected(source.get(), bitmap_);
-    const BLENDFUNCTION blend = {AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
-    for (const auto& offset : offsets) {
-      AlphaBlend(dc, x + offset[0], y + offset[1], width_, height_, source.get(), 0, 0, width_,
-                 height_, blend);
-    }
-  }
-
-  void Clear() { gdip::GdipGraphicsClear(graphics_, 0); }
-
- private:
-  int width_;
-  int height_;
-  HBITMAP bitmap_ = nullptr;
-  Gdiplus::GpBitmap* image_ = nullptr;
-  GpGraphics* graphics_ = nullptr;
+// A halo text is two pictures: the dark copy, blended at the six offsets,
+// and the white copy, blended once on top. Each is drawn once into a
+// premultiplied layer by GDI+ (on a bitmap GDI+ rasterises the glyph
+// outlines itself, as it always does on Windows: an opaque string drawn
+// straight on a DC goes to GDI, which under Wine draws the 12-px strike of
+// the CJK face standing in for 宋体 with an empty hyphen). The layers of the
+// texts drawn lately are kept: a render whose texts did not change draws no
+// string at all, only blends (a string took 0.25 ms and more under Wine).
+struct HaloLayers {
+  // What the layers show.
+  std::wstring text;
+  const GpFont* font;
+  const GpStringFormat* format;
+  int boxWidth;  // 0 for a layer that does not depend on the box's width
+  int boxHeight;
+  // Where they go: the layer's top-left corner is the box's less margin.
+  int width = 0;
+  int height = 0;
+  int margin = 0;
+  win32::ScopedBitmap glow;
+  win32::ScopedBitmap white;
 };
 
+constexpr size_t kKeptHalos = 32;
 // Room round a text without a layout box for what antialiasing and italic
-// overhangs add to its measured box.
+// overhangs add to its measured box, and to the right of a left-aligned
+// text that is narrower than its box.
 constexpr int kUnboxedMargin = 4;
+
+std::list<HaloLayers>& KeptHalos() {
+  static std::list<HaloLayers> kept;
+  return kept;
+}
+
+// A graphics object for measuring, on a bitmap as the layers are.
+GpGraphics* MeasuringGraphics() {
+  static GpBitmap* bitmap = nullptr;
+  static GpGraphics* graphics = nullptr;
+  if (!graphics) {
+    gdip::GdipCreateBitmapFromScan0(1, 1, 0, PixelFormat32bppPARGB, nullptr, &bitmap);
+    if (bitmap) gdip::GdipGetImageGraphicsContext(bitmap, &graphics);
+  }
+  return graphics;
+}
+
+Gdiplus::RectF MeasureOneLine(const std::wstring& text, GpFont* font, GpStringFormat* format) {
+  const Gdiplus::RectF unbounded{0, 0, 0, 0};
+  Gdiplus::RectF bounds{};
+  gdip::GdipMeasureString(MeasuringGraphics(), text.c_str(), -1, font, &unbounded, format, &bounds,
+                          nullptr, nullptr);
+  return bounds;
+}
+
+bool IsLeftAligned(GpStringFormat* format) {
+  Gdiplus::StringAlignment alignment = Gdiplus::StringAlignmentNear;
+  if (format) gdip::GdipGetStringFormatAlign(format, &alignment);
+  return alignment == Gdiplus::StringAlignmentNear;
+}
+
+// The text drawn with the brush into a new layer, the box at (margin,
+// margin); null when no layer can be had.
+win32::ScopedBitmap DrawLayer(const HaloLayers& layers, GpFont* font, GpStringFormat* format,
+                              float boxWidth, float boxHeight, GpBrush* brush) {
+  void* bits = nullptr;
+  win32::ScopedBitmap bitmap(
+      win32::Traced(win32::CreateTopDownSection(nullptr, layers.width, layers.height, &bits),
+                    "CreateDIBSection (text layer)"));
+  if (!bitmap) return bitmap;
+  // Premultiplied pixels over the section's own memory: what GDI+ draws is
+  // what AlphaBlend reads.
+  GpBitmap* image = nullptr;
+  gdip::GdipCreateBitmapFromScan0(layers.width, layers.height, layers.width * 4,
+                                  PixelFormat32bppPARGB, static_cast<BYTE*>(bits), &image);
+  GpGraphics* graphics = nullptr;
+  if (image) gdip::GdipGetImageGraphicsContext(image, &graphics);
+  if (!graphics) {
+    if (image) gdip::GdipDisposeImage(image);
+    return win32::ScopedBitmap();
+  }
+  const Gdiplus::RectF box{float(layers.margin), float(layers.margin), boxWidth, boxHeight};
+  gdip::GdipDrawString(graphics, layers.text.c_str(), -1, font, &box, format, brush);
+  gdip::GdipFlush(graphics, Gdiplus::FlushIntentionSync);
+  gdip::GdipDeleteGraphics(graphics);
+  gdip::GdipDisposeImage(image);
+  return bitmap;
+}
+
+// The layers of the text in its box, kept or made now.
+const HaloLayers* LayersOf(const std::wstring& text, GpFont* font, GpStringFormat* format,
+                           int width, int height) {
+  const bool boxed = width > 0 && height > 0;
+  // A left-aligned text that fits its box on one line looks the same in any
+  // wider box: its layer ends at the text, and a resize keeps it.
+  Gdiplus::RectF line{};
+  int layerWidth = width;
+  int keyWidth = width;
+  if (!boxed || IsLeftAligned(format)) line = MeasureOneLine(text, font, format);
+  if (boxed && IsLeftAligned(format)) {
+    const int needed = int(line.X + line.Width) + 1 + kUnboxedMargin;
+    if (needed <= width) {
+      layerWidth = needed;
+      keyWidth = 0;
+    }
+  }
+  auto& kept = KeptHalos();
+  for (auto entry = kept.begin(); entry != kept.end(); ++entry) {
+    if (entry->font == font && entry->format == format && entry->boxWidth == keyWidth &&
+        entry->boxHeight == height && entry->text == text) {
+      if (entry != kept.begin()) kept.splice(kept.begin(), kept, entry);
+      return &kept.front();
+    }
+  }
+  HaloLayers layers;
+  layers.text = text;
+  layers.font = font;
+  layers.format = format;
+  layers.boxWidth = keyWidth;
+  layers.boxHeight = height;
+  if (boxed) {
+    layers.width = layerWidth;
+    layers.height = height;
+  } else {
+    layers.margin = kUnboxedMargin;
+    layers.width = int(line.X + line.Width) + 1 + 2 * kUnboxedMargin;
+    layers.height = int(line.Y + line.Height) + 1 + 2 * kUnboxedMargin;
+  }
+  if (layers.width <= 0 || layers.height <= 0) return nullptr;
+  const float boxWidth = boxed ? float(layerWidth) : 0.0f;
+  const float boxHeight = boxed ? float(height) : 0.0f;
+  layers.glow = DrawLayer(layers, font, format, boxWidth, boxHeight, Resources().GlowBrush);
+  layers.white = DrawLayer(layers, font, format, boxWidth, boxHeight, Resources().TextBrush);
+  if (!layers.glow || !layers.white) return nullptr;
+  kept.push_front(std::move(layers));
+  if (kept.size() > kKeptHalos) kept.pop_back();
+  return &kept.front();
+}
+
+// Blends a layer onto dc once for each offset, its top-left corner at (x, y)
+// plus the offset.
+template <size_t count>
+void BlendLayer(HDC dc, HBITMAP layer, int width, int height, int x, int y,
+                const int (&offsets)[count][2], BYTE alpha) {
+  win32::ScopedMemoryDC source(dc);
+  win32::ScopedSelection selected(source.get(), layer);
+  const BLENDFUNCTION blend = {AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
+  for (const auto& offset : offsets) {
+    AlphaBlend(dc, x + offset[0], y + offset[1], width, height, source.get(), 0, 0, width, height,
+               blend);
+  }
+}
 
 }  // namespace
 
@@ -171,51 +267,17 @@ void DrawHaloText(HDC dc, GpGraphics* graphics, const std::wstring& wide, GpFont
                   int y, int width, int height, GpStringFormat* format, BYTE textAlpha) {
   // The halo has no copies straight above and below the text.
   static constexpr int kHaloOffsets[6][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {1, -1}, {1, 0}, {1, 1}};
-  // A layout box clips the text, and the layer is the box; a text without
-  // one is as large as it measures.
-  const bool boxed = width > 0 && height > 0;
-  int margin = 0;
-  int layerWidth = width;
-  int layerHeight = height;
-  if (!boxed) {
-    const Gdiplus::RectF unbounded{0, 0, 0, 0};
-    Gdiplus::RectF bounds{};
-    gdip::GdipMeasureString(graphics, wide.c_str(), -1, font, &unbounded, format, &bounds, nullptr,
-                            nullptr);
-    margin = kUnboxedMargin;
-    layerWidth = int(bounds.X + bounds.Width) + 1 + 2 * margin;
-    layerHeight = int(bounds.Y + bounds.Height) + 1 + 2 * margin;
-  }
-  GlowLayer layer(dc, layerWidth, layerHeight);
-  if (layer.graphics()) {
-    Gdiplus::TextRenderingHint hint = Gdiplus::TextRenderingHintSystemDefault;
-    gdip::GdipGetTextRenderingHint(graphics, &hint);
-    gdip::GdipSetTextRenderingHint(layer.graphics(), hint);
-    const Gdiplus::RectF box{float(margin), float(margin), float(width), float(height)};
-    gdip::GdipDrawString(layer.graphics(), wide.c_str(), -1, font, &box, format,
-                         Resources().GlowBrush);
-    gdip::GdipFlush(graphics, Gdiplus::FlushIntentionSync);  // what lies beneath is on the DC
-    layer.BlendOnto(dc, x - margin, y - margin, kHaloOffsets);
-    // The white copy goes through the layer as well. An opaque string drawn
-    // straight on a DC is handed to GDI, which under Wine draws the font's
-    // embedded bitmaps where it has them; the 12-px strike of the CJK face
-    // standing in for 宋体 has an empty hyphen, so every "-" was lost.
-    // The layer's rasteriser draws the outlines, as GDI+ does on Windows.
-    static constexpr int kInPlace[1][2] = {{0, 0}};
-    layer.Clear();
-    gdip::GdipDrawString(layer.graphics(), wide.c_str(), -1, font, &box, format,
-                         Resources().TextBrush);
-    layer.BlendOnto(dc, x - margin, y - margin, kInPlace, textAlpha);
-    return;
-  }
-  // No layer to be had: each copy drawn for itself.
-  for (const auto& offset : kHaloOffsets) {
-    const Gdiplus::RectF box{float(x + offset[0]), float(y + offset[1]), float(width),
-                             float(height)};
-    gdip::GdipDrawString(graphics, wide.c_str(), -1, font, &box, format, Resources().GlowBrush);
-  }
-  const Gdiplus::RectF box{float(x), float(y), float(width), float(height)};
-  gdip::GdipDrawString(graphics, wide.c_str(), -1, font, &box, format, Resources().TextBrush);
+  static constexpr int kInPlace[1][2] = {{0, 0}};
+  if (wide.empty()) return;
+  const HaloLayers* layers = LayersOf(wide, font, format, width, height);
+  if (!layers) return;
+  // What lies beneath, drawn by GDI+, must be on the DC before GDI blends.
+  if (graphics) gdip::GdipFlush(graphics, Gdiplus::FlushIntentionSync);
+  const int left = x - layers->margin;
+  const int top = y - layers->margin;
+  BlendLayer(dc, layers->glow.get(), layers->width, layers->height, left, top, kHaloOffsets, 255);
+  BlendLayer(dc, layers->white.get(), layers->width, layers->height, left, top, kInPlace,
+             textAlpha);
 }
 
 void DrawSpritePart(HDC dc, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,

@@ -46,22 +46,102 @@ void PublishCache(HWND window, const RenderCache& cache, const char* dcName, con
   WritePropAs(window, displacedName, cache.displaced());
 }
 
-// Makes the two cache DCs on the first render and new W x H bitmaps on every
-// render, deleting the bitmaps of the previous one. The caches are the
-// engine's own; the properties name them for readers.
-HDC PrepareCaches(HWND window, WindowState& state, HDC screen, int width, int height) {
+// The banner gloss is the same in every column: stretched once to a strip
+// as wide as the widest window so far, it is then blended one to one,
+// which under Wine costs a fraction of stretching the sprite cell each time
+// (the same pixels: a stretched column repeats the cell's column).
+void DrawGloss(HDC dc, int width) {
+  static win32::ScopedMemoryDC strip;
+  static win32::ScopedBitmap bitmap;
+  static int stripWidth = 0;
+  if (width <= 0) return;
+  if (width > stripWidth) {
+    void* bits = nullptr;
+    win32::ScopedBitmap wider(
+        win32::Traced(win32::CreateTopDownSection(nullptr, width, kGlossHeight, &bits),
+                      "CreateDIBSection (gloss)"));
+    if (!wider) {
+      DrawSpritePart(dc, 0, 0, width, kGlossHeight, sprite::kGlossX, sprite::kGlossY,
+                     sprite::kGlossWidth, sprite::kGlossHeight);
+      return;
+    }
+    if (!strip) strip.reset(CreateCompatibleDC(nullptr));
+    SelectObject(strip.get(), wider.get());
+    // Blended over fully transparent pixels the cell's own values stay.
+    DrawSpritePart(strip.get(), 0, 0, width, kGlossHeight, sprite::kGlossX, sprite::kGlossY,
+                   sprite::kGlossWidth, sprite::kGlossHeight);
+    bitmap = std::move(wider);
+    stripWidth = width;
+  }
+  const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  AlphaBlend(dc, 0, 0, width, kGlossHeight, strip.get(), 0, 0, width, kGlossHeight, blend);
+}
+
+// Makes the two cache DCs on the first render and gives them bitmaps for
+// W x H: new ones for a forced render, the kept ones for a new size when
+// they are large enough. The caches are the engine's own; the properties
+// name them for readers. True when both bitmaps were kept.
+bool PrepareCaches(HWND window, WindowState& state, HDC screen, int width, int height,
+                   CacheFit fit) {
   const bool first = !state.front.dc();
-  state.front.Resize(screen, width, height);
-  state.back.Resize(screen, width, height);
+  const bool frontKept = state.front.Resize(screen, width, height, fit);
+  const bool backKept = state.back.Resize(screen, width, height, fit);
   if (first) {
     HDC cache = state.front.dc();
     SetBkMode(cache, TRANSPARENT);
     SetStretchBltMode(cache, HALFTONE);
     SetBrushOrgEx(cache, 0, 0, nullptr);  // HALFTONE wants the origin reset
   }
-  PublishCache(window, state.front, prop::kCacheDC, prop::kCacheBitmap, prop::kCacheOldBitmap);
-  PublishCache(window, state.back, prop::kBackDC, prop::kBackBitmap, prop::kBackOldBitmap);
-  return state.front.dc();
+  // Kept bitmaps are named already; each property write is a server round
+  // trip under Wine.
+  if (!frontKept) {
+    PublishCache(window, state.front, prop::kCacheDC, prop::kCacheBitmap, prop::kCacheOldBitmap);
+  }
+  if (!backKept) {
+    PublishCache(window, state.back, prop::kBackDC, prop::kBackBitmap, prop::kBackOldBitmap);
+  }
+  return frontKept && backKept;
+}
+
+// The parts of the frame that a new size changes: the banner (its picture
+// is right-aligned, its buttons follow the right edge) with the panel's top
+// outline, the status band with the bottom outline and border, the left
+// and right borders with the panel's side strips, and whatever the panel
+// gained. Everything else is panel, the same face colour at any size.
+win32::ScopedRegion ChangedBands(int width, int height, int banner, int status, int oldWidth,
+                                 int oldHeight) {
+  const int bottomBand = height - status - kPanelInset - 1;
+  const RECT bands[] = {
+      {0, 0, width, banner + 1},
+      {0, std::max(0, bottomBand), width, height},
+      {0, 0, kBorderPiece, height},
+      {width - kBorderPiece, 0, width, height},
+      // What the panel gained to the right and below.
+      {std::max(0, oldWidth - kBorderPiece), 0, width, height},
+      {0, std::max(0, oldHeight - status - kPanelInset - kBorderPiece), width, height},
+  };
+  win32::ScopedRegion region(CreateRectRgn(0, 0, 0, 0));
+  for (const RECT& band : bands) {
+    if (band.left >= band.right || band.top >= band.bottom) continue;
+    win32::ScopedRegion part(CreateRectRgnIndirect(&band));
+    CombineRgn(region.get(), region.get(), part.get(), RGN_OR);
+  }
+  return region;
+}
+
+// The background colour shows only outside the client panel, whose fill
+// covers the rest; filling under the panel too cost a write of every pixel.
+void FillBackground(const Canvas& c) {
+  GpSolidFill* brush = g_background.BackgroundBrush.get();
+  const float W = float(c.width);
+  const float panelTop = float(c.banner + 1);
+  const float panelBottom = float(c.height - c.status - kPanelInset);
+  const float panelHeight = std::max(0.0f, panelBottom - panelTop);
+  gdip::GdipFillRectangle(c.graphics, brush, 0, 0, W, panelTop);
+  gdip::GdipFillRectangle(c.graphics, brush, 0, panelTop, float(kPanelInset), panelHeight);
+  gdip::GdipFillRectangle(c.graphics, brush, W - float(kPanelInset), panelTop, float(kPanelInset),
+                          panelHeight);
+  gdip::GdipFillRectangle(c.graphics, brush, 0, panelBottom, W, float(c.height) - panelBottom);
 }
 
 // A fade of the background colour along one direction: `length` steps from
@@ -134,9 +214,11 @@ void DrawStatusBar(const Canvas& c, WindowRecord* record, bool sizable, bool max
 }
 
 void DrawClientPanel(const Canvas& c) {
-  gdip::GdipFillRectangle(c.graphics, Resources().FaceFillBrush.get(), float(kPanelInset),
-                          float(c.banner + 1), float(c.width - 6),
-                          float(c.height - c.banner - c.status - 4));
+  // The panel is opaque: GDI fills it as GDI+ would, and keeps to the
+  // render's clip.
+  const RECT panel = {kPanelInset, c.banner + 1, c.width - kPanelInset,
+                      c.height - c.status - kPanelInset};
+  FillRect(c.dc, &panel, Resources().FaceBrush.get());
   // The outline rectangle (2, B, W - 5, H - B - S - 3) in the outline pen's
   // colour, as four one-pixel fills: the same pixels as drawing it with the
   // 1 px pen, which GDI+ under Wine takes some milliseconds for.
@@ -232,8 +314,9 @@ void SetRoundRegion(HWND window, int width, int height) {
       win32::Traced(CreateRoundRectRgn(0, 0, width + 1, height + 1, kCornerEllipse, kCornerEllipse),
                     "CreateRoundRectRgn (window region)"));
   if (!region) return;
-  // The window owns the region once it has taken it.
-  if (SetWindowRgn(window, region.get(), TRUE)) {
+  // The window owns the region once it has taken it. Every caller
+  // invalidates what changed itself: no redraw here.
+  if (SetWindowRgn(window, region.get(), FALSE)) {
     region.release();
   } else {
     win32::TraceFailure("SetWindowRgn");
@@ -257,46 +340,70 @@ void RenderFrame(HWND window, bool force) {
   // Asking for the title ran the window's own code: it may be gone now.
   if (!IsWindowOfThisThread(window)) return;
   state = &WindowStateOf(window);
+  const int banner = BannerHeightOf(window);
+  const int status = StatusHeightOf(window);
+  const int oldWidth = state->cacheWidth;
+  const int oldHeight = state->cacheHeight;
+  const bool hadFrame = state->front.dc() && oldWidth > 0 && state->cacheBanner == banner &&
+                        state->cacheStatus == status;
   state->cacheWidth = width;
   state->cacheHeight = height;
+  state->cacheBanner = banner;
+  state->cacheStatus = status;
   WriteProp(window, prop::kCacheWidth, width);
   WriteProp(window, prop::kCacheHeight, height);
 
   WindowRecord* record = FindRecord(window);
   win32::ScopedWindowDC screen(window);
-  HDC cache = PrepareCaches(window, *state, screen.get(), width, height);
+  // A forced render makes everything anew; a new size keeps the caches when
+  // they are large enough, and then only the bands that the size changes
+  // are drawn again, everything else being the same panel as before.
+  const bool kept = PrepareCaches(window, *state, screen.get(), width, height,
+                                  force ? CacheFit::kNewExact : CacheFit::kKeepOrGrow);
+  HDC cache = state->front.dc();
+  const bool bandsOnly = kept && hadFrame;
+  state->changed = bandsOnly ? ChangedBands(width, height, banner, status, oldWidth, oldHeight)
+                             : win32::ScopedRegion(CreateRectRgn(0, 0, width, height));
+  SelectClipRgn(cache, state->changed.get());
 
   const bool sizable = ReadProp(window, prop::kSizable) == 1;
   const bool maximized = ReadProp(window, prop::kMaximized) != 0;
   {
     win32::ScopedGraphics graphics(cache);
-    const Canvas c = {window,
-                      cache,
-                      graphics.get(),
-                      width,
-                      height,
-                      BannerHeightOf(window),
-                      StatusHeightOf(window)};
+    const Canvas c = {window, cache, graphics.get(), width, height, banner, status};
 
-    gdip::GdipFillRectangle(c.graphics, g_background.BackgroundBrush.get(), 0, 0, float(width),
-                            float(height));
+    FillBackground(c);
     if (GpImage* image = g_skinImage->operations->GetImage(g_skinImage)) DrawBannerPicture(c, image);
-    DrawSpritePart(c.dc, 0, 0, width, kGlossHeight, sprite::kGlossX, sprite::kGlossY,
-                   sprite::kGlossWidth, sprite::kGlossHeight);
+    DrawGloss(c.dc, width);
     if (c.status > 0) DrawStatusBar(c, record, sizable, maximized);
+    gdip::GdipFlush(c.graphics, Gdiplus::FlushIntentionSync);
     DrawClientPanel(c);
     DrawBorder(c);
 
     // The back cache keeps the frame without title and items, so that a
-    // single item can be redrawn over a clean background later.
+    // single item can be redrawn over a clean background later. Items lie
+    // in the banner and the status band: only those are ever read back.
     gdip::GdipFlush(c.graphics, Gdiplus::FlushIntentionSync);
-    BitBlt(state->back.dc(), 0, 0, width, height, cache, 0, 0, SRCCOPY);
+    HDC back = state->back.dc();
+    BitBlt(back, 0, 0, width, banner, cache, 0, 0, SRCCOPY);
+    const int statusTop = height - status - kPanelInset;
+    if (status > 0) BitBlt(back, 0, statusTop, width, status, cache, 0, statusTop, SRCCOPY);
 
     DrawTitle(c, title, record && record->bInactive);
     if (record) LayoutAndDrawItems(c, *record);
   }
+  SelectClipRgn(cache, nullptr);
   if (record) SyncTooltips(window, *record);
   SetRoundRegion(window, width, height);
+}
+
+void InvalidateRendered(HWND window) {
+  const WindowState* state = FindWindowState(window);
+  if (state && state->changed) {
+    InvalidateRgn(window, state->changed.get(), FALSE);
+  } else {
+    InvalidateRect(window, nullptr, FALSE);
+  }
 }
 
 void RedrawAllWindows() {

@@ -11,6 +11,10 @@ namespace skin {
 // false nothing happens while the window keeps the size of the last render.
 void RenderFrame(HWND window, bool force);
 
+// Invalidates, without erase, what the window's last render changed: the
+// whole window, or after a new size the bands that the size changes.
+void InvalidateRendered(HWND window);
+
 // Renders every attached window with force and invalidates it with erase.
 void RedrawAllWindows();
 
