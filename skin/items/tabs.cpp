@@ -67,6 +67,13 @@ void ForgetMouseItems(HWND window, WindowRecord& record) {
   }
 }
 
+// Whether the window still has the tab and the tab still has the page.
+bool TabStillShows(HWND window, std::uint64_t serial, HWND page) {
+  const WindowRecord* record = FindRecord(window);
+  const std::int32_t position = record ? record->PositionOf(serial) : 0;
+  return position != 0 && record->Item(position).hWndPage == page;
+}
+
 // Hides the other tabs' pages and shows this tab's page in the client
 // panel. Hiding, adopting, placing and showing run the pages' own code,
 // which may change the tabs or destroy the window: the handles are taken
@@ -80,6 +87,7 @@ void ShowPage(HWND window, WindowRecord& record, std::int32_t position) {
     }
   }
   const HWND page = record.Item(position).hWndPage;
+  const std::uint64_t serial = record.Item(position).nSerial;
   record.hWndShownPage = page;
   WritePropAs(window, prop::kPageWindow, page);
   for (HWND other : others) ShowWindow(other, SW_HIDE);
@@ -88,6 +96,10 @@ void ShowPage(HWND window, WindowRecord& record, std::int32_t position) {
   AdoptPage(window, page);
   PlacePageWindow(window);
   ShowWindow(page, SW_SHOW);
+  // The page's own code may have removed its tab meanwhile: a removal
+  // inside the showing is undone by the showing, so it is done again here.
+  if (!IsWindowOfThisThread(page) || TabStillShows(window, serial, page)) return;
+  ShowWindow(page, SW_HIDE);
 }
 
 // Selects every tab `picks` takes and shows its page (with several, the

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "assets/embedded_assets.h"
@@ -166,6 +167,115 @@ TEST(BitmapFromBmp, RejectsDataShorterThanItsHeadersAnnounce) {
   };
   for (const Case& c : cases) {
     HBITMAP bitmap = BitmapFromBmp(c.bytes.data(), c.size);
+    EXPECT_EQ(bitmap, nullptr) << c.what;
+    if (bitmap) DeleteObject(bitmap);
+  }
+}
+
+// A BMP of 4 or 8 bits per pixel with a full colour table, each entry a
+// colour of its own and the first red, and its pixels `gap` bytes after the
+// table, where the file header says. Pixel (x, y) has the index
+// (x + 3 * y) % colours.
+test::Bytes PalettedBmp(int width, int height, int bits, std::uint32_t gap) {
+  constexpr std::uint32_t kHeaders = 54;
+  const std::uint32_t colours = 1u << bits;
+  const std::uint32_t stride = (static_cast<std::uint32_t>(width * bits) + 31) / 32 * 4;
+  const std::uint32_t offset = kHeaders + colours * 4 + gap;
+  test::Bytes bmp(offset + stride * static_cast<std::uint32_t>(height), 0);
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  test::PutLe(bmp, 2, static_cast<std::uint32_t>(bmp.size()), 4);
+  test::PutLe(bmp, 10, offset, 4);
+  test::PutLe(bmp, 14, 40, 4);
+  test::PutLe(bmp, 18, static_cast<std::uint32_t>(width), 4);
+  test::PutLe(bmp, 22, static_cast<std::uint32_t>(height), 4);
+  test::PutLe(bmp, 26, 1, 2);
+  test::PutLe(bmp, 28, static_cast<std::uint32_t>(bits), 2);
+  for (std::uint32_t i = 0; i < colours; ++i) {
+    // RGBQUAD: blue, green, red.
+    const std::uint32_t red = 0xFF - i * 7 % 256, green = i * 53 % 256, blue = i * 101 % 256;
+    test::PutLe(bmp, kHeaders + 4 * i, red << 16 | green << 8 | blue, 4);
+  }
+  for (int y = 0; y < height; ++y) {
+    // Bottom-up: the picture's first row is the file's last.
+    const std::size_t row = offset + stride * static_cast<std::uint32_t>(height - 1 - y);
+    for (int x = 0; x < width; ++x) {
+      const auto index = static_cast<unsigned char>((x + 3 * y) % static_cast<int>(colours));
+      if (bits == 8) {
+        bmp[row + x] = index;
+      } else {
+        bmp[row + x / 2] |= static_cast<unsigned char>(x % 2 ? index : index << 4);
+      }
+    }
+  }
+  return bmp;
+}
+
+TEST(BitmapFromBmp, ReadsThePixelsWhereTheFileHeaderSaysAsGdiPlusDoes) {
+  test::EnsureSkin();
+  struct Case {
+    const char* what;
+    int bits;
+    std::uint32_t gap;
+  } cases[] = {
+      {"8 bits, 256 colours", 8, 0},
+      {"4 bits, 16 colours", 4, 0},
+      {"8 bits, a gap after the colour table", 8, 10},
+  };
+  constexpr int kWidth = 13, kHeight = 7;  // odd: the 4-bit rows end in padding
+  for (const Case& c : cases) {
+    const test::Bytes bmp = PalettedBmp(kWidth, kHeight, c.bits, c.gap);
+    HBITMAP bitmap = BitmapFromBmp(bmp.data(), bmp.size());
+    ASSERT_NE(bitmap, nullptr) << c.what;
+    const test::Pixels pixels = test::ReadBitmap(bitmap);
+    DeleteObject(bitmap);
+    HGLOBAL block = nullptr;
+    GpImage* image = ImageFromBytes(bmp.data(), bmp.size(), nullptr, nullptr, &block);
+    ASSERT_NE(image, nullptr) << c.what;
+    ASSERT_EQ(pixels.width, kWidth);
+    ASSERT_EQ(pixels.height, kHeight);
+    EXPECT_EQ(pixels.at(0, 0), 0xFF0000u) << c.what << ": the first colour is red";
+    int wrong = 0;
+    std::string firstWrong;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        ARGB expected = 0;
+        gdip::GdipBitmapGetPixel(static_cast<GpBitmap*>(image), x, y, &expected);
+        if (pixels.at(x, y) == (expected & 0xFFFFFF)) continue;
+        if (wrong++ == 0) firstWrong = std::to_string(x) + "," + std::to_string(y);
+      }
+    }
+    EXPECT_EQ(wrong, 0) << c.what << ": pixels unlike GDI+'s, the first at " << firstWrong;
+    gdip::GdipDisposeImage(image);
+    GlobalFree(block);
+  }
+}
+
+TEST(BitmapFromBmp, RejectsAPixelOffsetInsideTheHeadersOrTooLateForItsRows) {
+  const test::Bytes good = PalettedBmp(13, 7, 8, 0);
+  const std::uint32_t tableEnd = 54 + 256 * 4;
+  const auto size = static_cast<std::uint32_t>(good.size());
+  HBITMAP whole = BitmapFromBmp(good.data(), good.size());
+  EXPECT_NE(whole, nullptr) << "the bitmap as made";
+  if (whole) DeleteObject(whole);
+  struct Case {
+    const char* what;
+    std::uint32_t offset;
+  } cases[] = {
+      {"zero", 0},
+      {"inside the file header", 10},
+      {"at the information header", 14},
+      {"right after the information header, in the colour table", 54},
+      {"at the last colour", tableEnd - 4},
+      {"one byte later than all rows allow", tableEnd + 1},
+      {"at the end of the data", size},
+      {"past the end of the data", size + 1},
+      {"as far as it goes", 0xFFFFFFFFu},
+  };
+  for (const Case& c : cases) {
+    test::Bytes bmp = good;
+    test::PutLe(bmp, 10, c.offset, 4);
+    HBITMAP bitmap = BitmapFromBmp(bmp.data(), bmp.size());
     EXPECT_EQ(bitmap, nullptr) << c.what;
     if (bitmap) DeleteObject(bitmap);
   }

@@ -1,6 +1,7 @@
 // Attached test windows with a recording procedure.
 #include "tests/support/attached_window.h"
 
+#include <algorithm>
 #include <map>
 
 #include "skin/core/skin_manager.h"
@@ -17,6 +18,14 @@ std::map<HWND, std::vector<RecordedMessage>>& Recordings() {
   return recordings;
 }
 
+std::map<HWND, MessageHook>& Hooks() {
+  static std::map<HWND, MessageHook> hooks;
+  return hooks;
+}
+
+// The close button's box: 40 x 19 at (width - 45, 1).
+constexpr int kCloseFromRight = 45, kCloseTop = 1, kCloseWidth = 40, kCloseHeight = 19;
+
 bool WouldStartModalLoopOrClose(UINT message, WPARAM wParam) {
   if (message == WM_SYSCOMMAND) {
     const WPARAM command = wParam & 0xFFF0;
@@ -30,6 +39,12 @@ bool WouldStartModalLoopOrClose(UINT message, WPARAM wParam) {
 LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto found = Recordings().find(window);
   if (found != Recordings().end()) found->second.push_back({message, wParam, lParam});
+  const auto hook = Hooks().find(window);
+  if (hook != Hooks().end()) {
+    // A copy: the hook may replace or remove itself.
+    const MessageHook run = hook->second;
+    if (const std::optional<LRESULT> answer = run(window, message, wParam, lParam)) return *answer;
+  }
   if (WouldStartModalLoopOrClose(message, wParam)) return 0;
   return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -46,6 +61,7 @@ AttachedWindow::AttachedWindow(int x, int y, int width, int height, DWORD style)
 AttachedWindow::~AttachedWindow() {
   if (IsWindow(window_)) DestroyWindow(window_);
   Recordings().erase(window_);
+  Hooks().erase(window_);
 }
 
 bool AttachedWindow::Attach(const AttachOptions& o) {
@@ -74,6 +90,31 @@ int AttachedWindow::CountOf(UINT message) const {
   int count = 0;
   for (const RecordedMessage& m : messages()) count += m.message == message;
   return count;
+}
+
+void AttachedWindow::SetHook(MessageHook hook) {
+  if (hook) {
+    Hooks()[window_] = std::move(hook);
+  } else {
+    Hooks().erase(window_);
+  }
+}
+
+bool AttachedWindow::CloseButtonClicks() {
+  auto closes = [this] {
+    const std::vector<WPARAM> commands = SystemCommands();
+    return std::count(commands.begin(), commands.end(), static_cast<WPARAM>(SC_CLOSE));
+  };
+  const auto before = closes();
+  RECT r;
+  GetWindowRect(window_, &r);
+  const int x = r.right - r.left - kCloseFromRight + kCloseWidth / 2;
+  const int y = kCloseTop + kCloseHeight / 2;
+  SendMouse(window_, WM_MOUSEMOVE, x, y);
+  SendMouse(window_, WM_LBUTTONDOWN, x, y);
+  SendMouse(window_, WM_LBUTTONUP, x, y);
+  PumpMessages();  // the command is posted
+  return closes() > before;
 }
 
 LRESULT SendMouse(HWND window, UINT message, int x, int y, WPARAM keys) {

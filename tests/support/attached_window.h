@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct RecordedMessage {
   WPARAM wParam;
   LPARAM lParam;
 };
+
+// Runs in the window's own procedure after a message is recorded: a value
+// answers the message in place of the usual handling, nothing lets it run.
+using MessageHook = std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)>;
 
 // The arguments of AttachWindow; what is not set is not given, as the
 // engine's defaults have it.
@@ -82,6 +87,14 @@ class AttachedWindow {
   // The system commands that reached it (wParam of WM_SYSCOMMAND).
   std::vector<WPARAM> SystemCommands() const;
   int CountOf(UINT message) const;
+
+  // What the window's own procedure does besides recording (see
+  // MessageHook); an empty hook removes it.
+  void SetHook(MessageHook hook);
+
+  // Clicks the drawn close button, which the render places at the right end
+  // of the banner, and tells whether the SC_CLOSE it posts arrived.
+  bool CloseButtonClicks();
 
  private:
   HWND window_;

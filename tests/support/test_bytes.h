@@ -6,7 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "win32/gdiplus_flat.h"
 
 namespace test {
 
@@ -16,11 +19,19 @@ using Bytes = std::vector<unsigned char>;
 // first; bytes past the end are left out.
 void PutLe(Bytes& bytes, std::size_t at, std::uint32_t value, int width);
 
-// A BMP laid out as BitmapFromBmp reads it: the pixels right after the
-// information header from 24 bits per pixel on, after one colour entry
-// below that.
+// A BMP whose pixels follow its 40-byte information header: right after it
+// from 24 bits per pixel on, after one colour entry below that, after the
+// three masks (8 bits each of red, green, blue) for BI_BITFIELDS; the file
+// header gives that offset.
 Bytes MakeBmp(std::int32_t width, std::int32_t height, std::uint16_t bits,
               std::uint32_t compression, std::uint32_t coloursUsed, const Bytes& pixels);
+
+// The image as GDI+ encodes it in a PNG file; empty when it cannot.
+Bytes EncodePng(GpImage* image);
+
+// Writes the bytes to a new file of that path (replacing any); false when
+// it cannot.
+bool WriteFileBytes(const std::string& path, const Bytes& bytes);
 
 // Bytes that end right before an inaccessible page: a read past their end
 // faults at once instead of going unnoticed.
