@@ -18,6 +18,11 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
+// IAccessible's interface id as the header declares it: x86_64 mingw-w64's
+// liboleacc.a exports IID_IAccessible as a function, so the linked symbol
+// there is a jump stub, not the GUID, and marshalling the object fails.
+const IID& kAccessibleId = __uuidof(IAccessible);
+
 // The items a screen reader is told of, in item order: visible caption
 // buttons and tabs. Child ids are their 1-based places in this list.
 std::vector<const SkinItem*> AccessibleItems(const WindowRecord& record) {
@@ -243,7 +248,7 @@ class FrameAccessible final : public win32::ComObject<IAccessible> {
 
  private:
   void* Find(REFIID iid) override {
-    if (iid == IID_IDispatch || iid == IID_IAccessible) return static_cast<IAccessible*>(this);
+    if (iid == IID_IDispatch || iid == kAccessibleId) return static_cast<IAccessible*>(this);
     return nullptr;
   }
 
@@ -278,7 +283,7 @@ LRESULT AccessibleObjectOf(HWND window, WPARAM wParam, LPARAM lParam) {
   if (static_cast<LONG>(lParam) != OBJID_CLIENT || !FindRecord(window)) return 0;
   ComPtr<IAccessible> object;
   object.Attach(new FrameAccessible(window));
-  return LresultFromObject(IID_IAccessible, wParam, object.Get());
+  return LresultFromObject(kAccessibleId, wParam, object.Get());
 }
 
 UINT AccessibleClickMessage() {

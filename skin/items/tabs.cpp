@@ -12,6 +12,7 @@
 #include "skin/core/window_state.h"
 #include "skin/frame/frame_geometry.h"
 #include "skin/frame/rendering.h"
+#include "skin/frame/tooltips.h"
 #include "skin/items/item_redrawing.h"
 #include "skin/items/tab_geometry.h"
 
@@ -173,6 +174,8 @@ std::int32_t AddTab(HWND window, const char* caption, const void* iconData, std:
   item.pfnOnClick = routine.value_or(nullptr);
   if (record->nTabCount == 1) item.bSelected = 1;
   RedrawItem(window, *record, position);
+  // The tab has its tip at once, not only after the next render.
+  SyncTooltips(window, *record);
 
   // Adopting the page runs its code: nothing of the record is used after.
   if (IsWindowOfThisThread(pageWindow)) {

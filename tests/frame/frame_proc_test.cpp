@@ -1,16 +1,28 @@
 // The frame window procedure on real attached windows.
 #include <gtest/gtest.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "skin/core/drawing_resources.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "skin/engine/frame_proc.h"
+#include "skin/frame/frame_geometry.h"
+#include "skin/frame/item_drawing.h"
+#include "skin/frame/maximized_area.h"
 #include "skin/frame/sprite_cells.h"
 #include "skin/items/tabs.h"
 #include "tests/frame/frame_test_support.h"
 #include "tests/support/attached_window.h"
+#include "tests/support/frame_items.h"
+#include "tests/support/import_patch.h"
 #include "tests/support/test_windows.h"
+#include "win32/scoped_gdi.h"
 
 using namespace skin;
 
@@ -53,6 +65,76 @@ TEST(FrameProc, HitTestsTheBorderZonesAlsoLeftOfThePrimaryMonitor) {
     for (const HitCase& c : cases) {
       EXPECT_EQ(HitTest(window.get(), r.left + c.dx, r.top + c.dy), c.expected)
           << "at " << c.dx << "," << c.dy << " of a window at x " << left;
+    }
+  }
+}
+
+// The codes over the caption buttons per window kind; 0 where the kind has
+// no such button.
+struct ButtonHitCase {
+  const char* what;
+  bool maximize, sizable, zoomed;
+  LRESULT close, maxBox, minimize, mainMenu, help;
+  LRESULT closeTopRow;     // the close button's first row (y 1)
+  LRESULT closeRightEdge;  // its last column, halfway down
+};
+
+TEST(FrameProc, AnswersTheSystemsCodesOverTheCaptionButtonsOfWindowsWithAMaximiseButton) {
+  const ButtonHitCase cases[] = {
+      {"maximise button", true, false, false, HTCLOSE, HTMAXBUTTON, HTMINBUTTON, HTCLIENT, HTHELP,
+       HTCLOSE, HTCLOSE},
+      {"maximise button, maximised: the restore box", true, false, true, HTCLOSE, HTMAXBUTTON,
+       HTMINBUTTON, HTCLIENT, HTHELP, HTCLOSE, HTCLOSE},
+      {"maximise button, sizable: the border comes first", true, true, false, HTCLOSE, HTMAXBUTTON,
+       HTMINBUTTON, HTCLIENT, HTHELP, HTTOP, HTTOPRIGHT},
+      {"maximise button, sizable, maximised: no border to size", true, true, true, HTCLOSE,
+       HTMAXBUTTON, HTMINBUTTON, HTCLIENT, HTHELP, HTCLOSE, HTCLOSE},
+      {"no maximise button: all client", false, false, false, HTCLIENT, 0, HTCLIENT, HTCLIENT,
+       HTCLIENT, HTCLIENT, HTCLIENT},
+      {"no maximise button, sizable: the border only", false, true, false, HTCLIENT, 0, HTCLIENT,
+       HTCLIENT, HTCLIENT, HTTOP, HTTOPRIGHT},
+  };
+  for (const ButtonHitCase& c : cases) {
+    for (int left : {100, -300}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", at x " << left);
+      AttachedWindow window(left, 100, 623, 462);
+      ASSERT_TRUE(window.Attach(test::AttachOptions()
+                                    .Minimize(true)
+                                    .Maximize(c.maximize)
+                                    .Help()
+                                    .MainMenu()
+                                    .Sizable(c.sizable)));
+      const HWND w = window.get();
+      ASSERT_EQ(Skin().AddTab(w, "tab", nullptr, 0, std::nullopt, std::nullopt), 1);
+      if (c.zoomed) {
+        SendMessageA(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        ASSERT_TRUE(IsZoomed(w));
+        // As on a monitor left of the primary one.
+        SetWindowPos(w, nullptr, left, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ASSERT_TRUE(IsZoomed(w));
+      }
+      RECT r;
+      GetWindowRect(w, &r);
+      ASSERT_EQ(r.left, left);
+      auto hitAt = [w](POINT point) {
+        const POINT screen = test::ScreenPoint(w, point);
+        return HitTest(w, screen.x, screen.y);
+      };
+      const SkinItem& close = FindRecord(w)->Item(kCloseItem);
+      EXPECT_EQ(hitAt(test::CentreOf(close)), c.close) << "close";
+      if (c.maxBox) {
+        EXPECT_EQ(hitAt(test::CentreOfButton(w, c.zoomed ? kRestoreButton : kMaximizeButton)),
+                  c.maxBox)
+            << "maximise or restore";
+      }
+      EXPECT_EQ(hitAt(test::CentreOfButton(w, kMinimizeButton)), c.minimize) << "minimise";
+      EXPECT_EQ(hitAt(test::CentreOfButton(w, kMainMenuButton)), c.mainMenu) << "main menu";
+      EXPECT_EQ(hitAt(test::CentreOfButton(w, kHelpButton)), c.help) << "help";
+      EXPECT_EQ(hitAt(test::CentreOf(FindRecord(w)->Item(FindRecord(w)->nItemCount))), HTCLIENT)
+          << "tab";
+      EXPECT_EQ(hitAt({300, 40}), HTCLIENT) << "the banner between items";
+      EXPECT_EQ(hitAt({test::CentreOf(close).x, close.rcItem->top}), c.closeTopRow);
+      EXPECT_EQ(hitAt({close.rcItem->right - 1, test::CentreOf(close).y}), c.closeRightEdge);
     }
   }
 }
@@ -109,6 +191,55 @@ TEST(FrameProc, SizesFromTheBorderOnlyWhenNotMaximised) {
   EXPECT_EQ(window.CountOf(WM_SETCURSOR), 1) << "the cursor is left to the previous procedure";
 }
 
+struct RefusalCase {
+  const char* what;
+  bool maximize, sizable;
+  WPARAM command;
+  bool reachesTheWindow;
+};
+
+TEST(FrameProc, RefusesMaximisingAndSizingToWindowsAttachedWithoutThem) {
+  // Sent as anyone may send them; the low bits are the mouse and keyboard
+  // forms of the command (a double click on a caption, the keyboard).
+  constexpr WPARAM kMaximizeByDoubleClick = SC_MAXIMIZE | 2;
+  const RefusalCase cases[] = {
+      {"maximise without a maximise button", false, false, SC_MAXIMIZE, false},
+      {"maximise by double click without a maximise button", false, false, kMaximizeByDoubleClick,
+       false},
+      {"maximise with a maximise button", true, false, SC_MAXIMIZE, true},
+      {"size a window that is not sizable", true, false, SC_SIZE | WMSZ_LEFT, false},
+      {"size a sizable window", true, true, SC_SIZE | WMSZ_LEFT, true},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    AttachedWindow window;
+    ASSERT_TRUE(window.Attach(test::AttachOptions().Maximize(c.maximize).Sizable(c.sizable)));
+    EXPECT_EQ((GetWindowLongA(window.get(), GWL_STYLE) & WS_MAXIMIZEBOX) != 0, c.maximize)
+        << "the system offers no maximising where the frame does not";
+    window.ClearMessages();
+    SendMessageA(window.get(), WM_SYSCOMMAND, c.command, 0);
+    EXPECT_EQ(window.SystemCommands(),
+              c.reachesTheWindow ? std::vector<WPARAM>{c.command} : std::vector<WPARAM>{});
+    EXPECT_EQ(IsZoomed(window.get()) != 0,
+              c.reachesTheWindow && (c.command & 0xFFF0) == SC_MAXIMIZE);
+  }
+}
+
+TEST(FrameProc, UndoesAMaximiseThatGotPastTheFrameOnlyWithoutAMaximiseButton) {
+  for (bool maximize : {false, true}) {
+    SCOPED_TRACE(maximize ? "with a maximise button" : "without a maximise button");
+    AttachedWindow window;
+    ASSERT_TRUE(window.Attach(test::AttachOptions().Maximize(maximize)));
+    // ShowWindow asks nobody.
+    ShowWindow(window.get(), SW_MAXIMIZE);
+    ASSERT_TRUE(IsZoomed(window.get()));
+    test::PumpMessages();
+    EXPECT_EQ(IsZoomed(window.get()) != 0, maximize);
+    const std::vector<WPARAM> commands = window.SystemCommands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), WPARAM{SC_RESTORE}) > 0, !maximize);
+  }
+}
+
 struct CursorCase {
   const char* what;
   bool forAnotherWindow;  // wParam of WM_SETCURSOR
@@ -159,6 +290,159 @@ TEST(FrameProc, MaximisesToThePrimaryWorkAreaAndKeepsTheMinimumSize) {
   EXPECT_EQ(info.ptMaxTrackSize.x, 12345) << "left as it was";
 }
 
+struct PlacementCase {
+  const char* what;
+  RECT monitor, work;
+  AutoHideEdges autoHide;
+  POINT position;  // relative to the monitor
+  SIZE size;
+};
+
+constexpr AutoHideEdges Edge(UINT edge) { return 1u << edge; }
+
+TEST(MaximizedPlacement, IsTheWorkAreaOfTheMonitorLessAStripForEachAutoHideBar) {
+  const PlacementCase cases[] = {
+      {"primary, task bar at the bottom",
+       {0, 0, 1920, 1080},
+       {0, 0, 1920, 1040},
+       0,
+       {0, 0},
+       {1920, 1040}},
+      {"primary, task bar at the top",
+       {0, 0, 1920, 1080},
+       {0, 40, 1920, 1080},
+       0,
+       {0, 40},
+       {1920, 1040}},
+      {"primary, task bar on the left",
+       {0, 0, 1920, 1080},
+       {60, 0, 1920, 1080},
+       0,
+       {60, 0},
+       {1860, 1080}},
+      {"a smaller monitor left of the primary, task bar on its right",
+       {-1280, 0, 0, 1024},
+       {-1280, 0, -50, 1024},
+       0,
+       {0, 0},
+       {1230, 1024}},
+      {"a monitor left of and lower than the primary",
+       {-1280, 200, 0, 1224},
+       {-1280, 200, 0, 1184},
+       0,
+       {0, 0},
+       {1280, 984}},
+      {"a monitor above the primary, task bar at its top",
+       {0, -900, 1600, 0},
+       {0, -870, 1600, 0},
+       0,
+       {0, 30},
+       {1600, 870}},
+      {"primary, auto-hide bar at the bottom",
+       {0, 0, 1920, 1080},
+       {0, 0, 1920, 1080},
+       Edge(ABE_BOTTOM),
+       {0, 0},
+       {1920, 1078}},
+      {"left of the primary, auto-hide bar on the left",
+       {-1280, 0, 0, 1024},
+       {-1280, 0, 0, 1024},
+       Edge(ABE_LEFT),
+       {2, 0},
+       {1278, 1024}},
+      {"above the primary, auto-hide bars at the top and on the right",
+       {0, -900, 1600, 0},
+       {0, -900, 1600, 0},
+       Edge(ABE_TOP) | Edge(ABE_RIGHT),
+       {0, 2},
+       {1598, 898}},
+      {"an auto-hide bar beside a fixed one",
+       {0, 0, 1920, 1080},
+       {0, 0, 1920, 1040},
+       Edge(ABE_LEFT),
+       {2, 0},
+       {1918, 1040}},
+  };
+  for (const PlacementCase& c : cases) {
+    const MaximizedPlacement placement = MaximizedPlacementOn(c.monitor, c.work, c.autoHide);
+    EXPECT_EQ(placement.position.x, c.position.x) << c.what;
+    EXPECT_EQ(placement.position.y, c.position.y) << c.what;
+    EXPECT_EQ(placement.size.cx, c.size.cx) << c.what;
+    EXPECT_EQ(placement.size.cy, c.size.cy) << c.what;
+  }
+}
+
+// What the task bars tell, answered by the test in place of the shell.
+struct AppBarAnswers {
+  bool autoHide = false;
+  AutoHideEdges perMonitor = 0;  // ABM_GETAUTOHIDEBAREX (Windows 8 and later)
+  AutoHideEdges primary = 0;     // ABM_GETAUTOHIDEBAR
+  std::vector<RECT> askedMonitors;
+  int asked = 0;  // questions of any kind
+};
+AppBarAnswers g_appBars;
+
+UINT_PTR WINAPI AnswerAppBar(DWORD message, PAPPBARDATA data) {
+  constexpr DWORD kGetAutoHideBarOnMonitor = 0x0000000b;
+  const auto bar = reinterpret_cast<UINT_PTR>(GetDesktopWindow());  // any window will do
+  ++g_appBars.asked;
+  switch (message) {
+    case ABM_GETSTATE: return g_appBars.autoHide ? ABS_AUTOHIDE : 0;
+    case kGetAutoHideBarOnMonitor:
+      g_appBars.askedMonitors.push_back(data->rc);
+      return (g_appBars.perMonitor & Edge(data->uEdge)) ? bar : 0;
+    case ABM_GETAUTOHIDEBAR: return (g_appBars.primary & Edge(data->uEdge)) ? bar : 0;
+    default: return 0;
+  }
+}
+
+struct AutoHideCase {
+  const char* what;
+  bool autoHide;
+  AutoHideEdges perMonitor, primary;
+  RECT less;  // taken off the work area, edge by edge
+};
+
+TEST(FrameProc, MaximisesToItsMonitorsWorkAreaLeavingAutoHideBarsAStrip) {
+  const AutoHideCase cases[] = {
+      {"no task bar hides itself", false, 0, 0, {0, 0, 0, 0}},
+      {"a bar of this monitor hides at the bottom", true, Edge(ABE_BOTTOM), 0, {0, 0, 0, 2}},
+      {"bars hide on the left and at the top",
+       true,
+       Edge(ABE_LEFT) | Edge(ABE_TOP),
+       0,
+       {2, 2, 0, 0}},
+      {"asked of the primary monitor when the system cannot ask per monitor",
+       true,
+       0,
+       Edge(ABE_RIGHT),
+       {0, 0, 2, 0}},
+      {"bars that are there but do not hide themselves", false, Edge(ABE_BOTTOM), 0, {0, 0, 0, 0}},
+  };
+  AttachedWindow window;
+  ASSERT_TRUE(window.Attach());
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(GetMonitorInfoA(MonitorFromWindow(window.get(), MONITOR_DEFAULTTONEAREST), &monitor));
+  const RECT& work = monitor.rcWork;
+  test::ImportPatch patch("shell32.dll", "SHAppBarMessage",
+                          reinterpret_cast<const void*>(&AnswerAppBar));
+  ASSERT_TRUE(patch.patched()) << "the program imports SHAppBarMessage";
+  for (const AutoHideCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_appBars = {c.autoHide, c.perMonitor, c.primary, {}};
+    MINMAXINFO info = {};
+    SendMessageA(window.get(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMaxPosition.x, work.left - monitor.rcMonitor.left + c.less.left);
+    EXPECT_EQ(info.ptMaxPosition.y, work.top - monitor.rcMonitor.top + c.less.top);
+    EXPECT_EQ(info.ptMaxSize.x, work.right - work.left - c.less.left - c.less.right);
+    EXPECT_EQ(info.ptMaxSize.y, work.bottom - work.top - c.less.top - c.less.bottom);
+    for (const RECT& asked : g_appBars.askedMonitors) {
+      EXPECT_TRUE(EqualRect(&asked, &monitor.rcMonitor)) << "asked about the window's own monitor";
+    }
+  }
+}
+
 HBITMAP CacheBitmap(HWND window) { return ReadPropAs<HBITMAP>(window, prop::kCacheBitmap); }
 
 TEST(FrameProc, RendersNothingWhileMinimisedUntilRestored) {
@@ -200,20 +484,24 @@ TEST(FrameProc, AnyRoadOutOfTheMinimisedStateRendersAgain) {
 }
 
 // The caption buttons' cells on the frame sprite.
+constexpr int kMinimizeCellX = 81;
 constexpr int kMaximizeCellX = 108;
 constexpr int kRestoreCellX = 135;
 
-// Every pixel of the item's box is the button's normal sprite cell at
-// cellX laid over the frame beneath it.
-bool CacheShowsButtonCell(const AttachedWindow& window, const SkinItem& item, int cellX) {
+// Every pixel of the item's box is the button's sprite cell at cellX (the
+// normal one unless another row is given), its alpha scaled by the constant
+// alpha, laid over the frame beneath it.
+bool CacheShowsButtonCell(const AttachedWindow& window, const SkinItem& item, int cellX,
+                          int row = sprite::kButtonNormalRow, unsigned alpha = 255) {
   const test::Pixels front = test::ReadPixels(window.cache(), item.nLeft, item.nTop, item.nWidth,
                                               item.nHeight);
   const test::Pixels back = test::ReadPixels(window.back(), item.nLeft, item.nTop, item.nWidth,
                                              item.nHeight);
   for (int y = 0; y < item.nHeight; ++y) {
     for (int x = 0; x < item.nWidth; ++x) {
-      const ARGB sprite = test::SpritePixel(cellX + x, sprite::kButtonNormalRow + y);
-      if (!test::Near(front.at(x, y), test::Over(sprite, back.at(x, y)))) return false;
+      const ARGB sprite = test::SpritePixel(cellX + x, row + y);
+      const ARGB dimmed = ((sprite >> 24) * alpha / 255) << 24 | (sprite & 0xFFFFFF);
+      if (!test::Near(front.at(x, y), test::Over(dimmed, back.at(x, y)))) return false;
     }
   }
   return true;
@@ -267,6 +555,84 @@ TEST(FrameProc, ActivationBurstsRepaintTheEdgesOnceMoreAfterTheLast) {
   EXPECT_EQ(ticks, 1) << "one-shot, restarted by each activation";
   EXPECT_GE(firstTick - last, 90u) << "counted from the last activation";
   EXPECT_EQ(window.CountOf(WM_TIMER), 0) << "its own timer is not forwarded";
+}
+
+// The strip of the banner that holds the title, from the icon's right edge
+// on (the icon keeps its look), left of the buttons.
+constexpr int kTitleStripLeft = frame::kTitleIconX + frame::kTitleIconSize;
+constexpr int kTitleStripRight = 400, kTitleStripHeight = 30;
+
+// The title strip as the frame draws it with the title at the alpha: the
+// back cache with the haloed title over it.
+test::Pixels TitleStripDrawnAt(const AttachedWindow& window, const wchar_t* title, BYTE alpha) {
+  win32::ScopedWindowDC screen(nullptr);
+  win32::ScopedMemoryDC dc(screen.get());
+  win32::ScopedBitmap bitmap(
+      CreateCompatibleBitmap(screen.get(), kTitleStripRight, kTitleStripHeight));
+  win32::ScopedSelection selected(dc.get(), bitmap.get());
+  BitBlt(dc.get(), 0, 0, kTitleStripRight, kTitleStripHeight, window.back(), 0, 0, SRCCOPY);
+  {
+    win32::ScopedGraphics graphics(dc.get());
+    DrawHaloText(dc.get(), graphics.get(), title, Resources().CaptionFont,
+                 frame::kTitleTextXAfterIcon, frame::kTitleTextY, 0, 0, nullptr, alpha);
+  }
+  return test::ReadPixels(dc.get(), kTitleStripLeft, 0, kTitleStripRight - kTitleStripLeft,
+                          kTitleStripHeight);
+}
+
+test::Pixels CachedTitleStrip(const AttachedWindow& window) {
+  return test::ReadPixels(window.cache(), kTitleStripLeft, 0, kTitleStripRight - kTitleStripLeft,
+                          kTitleStripHeight);
+}
+
+TEST(FrameProc, AnInactiveWindowShowsItsTitleAndButtonsAtRestDimmerOneRenderEachWay) {
+  constexpr const wchar_t* kTitle = L"Kill icons 杀敌图标";
+  AttachedWindow window(100, 100, 623, 462, WS_POPUP | WS_VISIBLE);
+  SetWindowTextW(window.get(), kTitle);
+  ASSERT_TRUE(window.Attach(test::AttachOptions().Minimize(true).Maximize(true)));
+  const HWND w = window.get();
+  const WindowRecord& record = *FindRecord(w);
+  const SkinItem& close = record.Item(kCloseItem);
+  const SkinItem& maximise = record.Item(kMaximizeItem);
+  const SkinItem& minimise = record.Item(test::PositionOfButton(w, kMinimizeButton));
+  SendMessageA(w, WM_NCACTIVATE, TRUE, 0);
+  test::PumpMessages();
+  const HBITMAP active = CacheBitmap(w);
+  const test::Pixels activeLook = test::ReadPixels(window.cache(), 0, 0, 623, 462);
+  EXPECT_EQ(CachedTitleStrip(window).data, TitleStripDrawnAt(window, kTitle, 255).data);
+  ValidateRect(w, nullptr);
+
+  SendMessageA(w, WM_NCACTIVATE, FALSE, 0);
+  const HBITMAP inactive = CacheBitmap(w);
+  EXPECT_NE(inactive, active) << "rendered";
+  RECT update = {};
+  EXPECT_TRUE(GetUpdateRect(w, &update, FALSE));
+  {
+    test::EraseCounter erases(w);
+    UpdateWindow(w);
+    EXPECT_EQ(erases.count(), 0) << "painted without erase";
+  }
+  SendMessageA(w, WM_NCACTIVATE, FALSE, 0);
+  EXPECT_EQ(CacheBitmap(w), inactive) << "no render without a change";
+  EXPECT_EQ(CachedTitleStrip(window).data, TitleStripDrawnAt(window, kTitle, kInactiveAlpha).data);
+  EXPECT_TRUE(CacheShowsButtonCell(window, close, sprite::kCloseButtonX, sprite::kButtonNormalRow,
+                                   kInactiveAlpha));
+  EXPECT_TRUE(CacheShowsButtonCell(window, maximise, kMaximizeCellX, sprite::kButtonNormalRow,
+                                   kInactiveAlpha));
+  EXPECT_TRUE(CacheShowsButtonCell(window, minimise, kMinimizeCellX, sprite::kButtonNormalRow,
+                                   kInactiveAlpha));
+
+  // Under the mouse a button lights up as ever, and dims again at rest.
+  const POINT centre = test::CentreOf(minimise);
+  test::SendMouse(w, WM_MOUSEMOVE, centre.x, centre.y);
+  EXPECT_TRUE(CacheShowsButtonCell(window, minimise, kMinimizeCellX, sprite::kButtonHotRow));
+  SendMessageA(w, WM_MOUSELEAVE, 0, 0);
+  EXPECT_TRUE(CacheShowsButtonCell(window, minimise, kMinimizeCellX, sprite::kButtonNormalRow,
+                                   kInactiveAlpha));
+
+  SendMessageA(w, WM_NCACTIVATE, TRUE, 0);
+  EXPECT_NE(CacheBitmap(w), inactive) << "rendered";
+  EXPECT_EQ(test::ReadPixels(window.cache(), 0, 0, 623, 462).data, activeLook.data) << "as it was";
 }
 
 TEST(FrameProc, GivesTheFaceBrushToLabelsButNotToEdits) {

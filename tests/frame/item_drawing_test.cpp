@@ -28,9 +28,9 @@ class ItemCanvas {
     FillRect(dc_.get(), &all, brush);
     DeleteObject(brush);
   }
-  void Draw(const SkinItem& item) {
+  void Draw(const SkinItem& item, bool inactive = false) {
     win32::ScopedGraphics graphics(dc_.get());
-    DrawSkinItem(item, dc_.get(), graphics.get());
+    DrawSkinItem(item, dc_.get(), graphics.get(), inactive);
   }
   test::Pixels Read() const { return test::ReadPixels(dc_.get(), 0, 0, 100, 80); }
   HDC dc() const { return dc_.get(); }
@@ -53,10 +53,14 @@ SkinItem Item(std::int32_t type, std::int32_t id, int width, int height) {
   return item;
 }
 
-bool MatchesCell(const test::Pixels& pixels, const SkinItem& item, int cellX, int cellY) {
+// The cell over the ground, its alpha scaled by the constant alpha.
+bool MatchesCell(const test::Pixels& pixels, const SkinItem& item, int cellX, int cellY,
+                 unsigned alpha = 255) {
   for (int y = 0; y < item.nHeight; ++y) {
     for (int x = 0; x < item.nWidth; ++x) {
-      const std::uint32_t expected = Over(test::SpritePixel(cellX + x, cellY + y), kGround);
+      const ARGB pixel = test::SpritePixel(cellX + x, cellY + y);
+      const ARGB dimmed = ((pixel >> 24) * alpha / 255) << 24 | (pixel & 0xFFFFFF);
+      const std::uint32_t expected = Over(dimmed, kGround);
       if (!Near(pixels.at(item.nLeft + x, item.nTop + y), expected)) return false;
     }
   }
@@ -68,6 +72,8 @@ struct ButtonCase {
   std::int32_t id;
   int hot, down;
   int cellX, cellY;
+  bool inactive = false;  // of an inactive window
+  unsigned alpha = 255;   // how much of the cell shows
 };
 
 TEST(DrawSkinItem, CaptionButtonsUseTheCellOfTheirIdAndState) {
@@ -81,14 +87,17 @@ TEST(DrawSkinItem, CaptionButtonsUseTheCellOfTheirIdAndState) {
       {"help", 7, 1, 0, 0, 165},
       {"id 0 takes the help cell", 0, 0, 0, 0, 145},
       {"id 8 takes the help cell", 8, 0, 0, 0, 145},
+      {"close at rest, inactive: dimmer", 1, 0, 0, 162, 145, true, kInactiveAlpha},
+      {"minimise hot, inactive: lit as ever", 4, 1, 0, 81, 165, true, 255},
+      {"maximise pressed, inactive: as ever", 3, 0, 1, 108, 185, true, 255},
   };
   for (const ButtonCase& c : cases) {
     ItemCanvas canvas;
     SkinItem item = Item(kCaptionButtonItem, c.id, c.id == 1 ? 40 : 27, 19);
     item.bHot = c.hot;
     item.bDown = c.down;
-    canvas.Draw(item);
-    EXPECT_TRUE(MatchesCell(canvas.Read(), item, c.cellX, c.cellY)) << c.what;
+    canvas.Draw(item, c.inactive);
+    EXPECT_TRUE(MatchesCell(canvas.Read(), item, c.cellX, c.cellY, c.alpha)) << c.what;
   }
 }
 
@@ -191,8 +200,8 @@ TEST(DrawSkinItem, TextsAreWhiteWithADarkHaloAndEmptyTextsDrawNothing) {
 // but opaque: GDI+ then rasterises the outlines itself, as it always does
 // on Windows, instead of handing an opaque string to GDI, which under Wine
 // draws the font's embedded bitmaps (their 12 px hyphen is blank).
-void DrawHaloTextStringByString(HDC dc, const wchar_t* text, GpFont* font, int x, int y,
-                                int width, int height, GpStringFormat* format) {
+void DrawHaloTextStringByString(HDC dc, const wchar_t* text, GpFont* font, int x, int y, int width,
+                                int height, GpStringFormat* format, unsigned textAlpha) {
   win32::ScopedGraphics graphics(dc);
   for (const int dx : {-1, 1}) {
     for (const int dy : {-1, 0, 1}) {
@@ -202,7 +211,7 @@ void DrawHaloTextStringByString(HDC dc, const wchar_t* text, GpFont* font, int x
   }
   const Gdiplus::RectF box{float(x), float(y), float(width), float(height)};
   GpSolidFill* white = nullptr;
-  gdip::GdipCreateSolidFill(0xFEFFFFFF, &white);
+  gdip::GdipCreateSolidFill((0xFE * textAlpha / 255) << 24 | 0xFFFFFF, &white);
   gdip::GdipDrawString(graphics.get(), text, -1, font, &box, format, white);
   gdip::GdipDeleteBrush(white);
 }
@@ -213,6 +222,7 @@ struct HaloCase {
   bool caption;  // the caption font, else the item font
   int x, y, width, height;
   bool centred;
+  BYTE textAlpha = 255;  // of the white copy
 };
 
 TEST(DrawHaloText, GivesThePixelsOfEachCopyDrawnForItself) {
@@ -221,6 +231,8 @@ TEST(DrawHaloText, GivesThePixelsOfEachCopyDrawnForItself) {
       {"a status text, left-aligned in its box", "cf-site_1: 23", false, 5, 40, 90, 26, false},
       {"a tab caption, centred in its box", "击杀图标", false, 20, 30, 60, 16, true},
       {"a box at the edge of the DC", "edge", false, 0, 0, 40, 16, false},
+      {"the title of an inactive window: the white copy dimmer", "Kill icons 杀敌图标", true, 8, 6,
+       0, 0, false, kInactiveAlpha},
   };
   for (const HaloCase& c : cases) {
     ItemCanvas expected;
@@ -230,12 +242,18 @@ TEST(DrawHaloText, GivesThePixelsOfEachCopyDrawnForItself) {
                              : c.centred  ? Resources().CenteredFormat
                                           : Resources().LeftFormat;
     const std::string text = win32::Utf8ToAnsi(c.text);
-    DrawHaloTextStringByString(expected.dc(), win32::AnsiToWide(text.c_str()).c_str(), font, c.x,
-                               c.y, c.width, c.height, format);
+    const std::wstring wide = win32::AnsiToWide(text.c_str());
+    DrawHaloTextStringByString(expected.dc(), wide.c_str(), font, c.x, c.y, c.width, c.height,
+                               format, c.textAlpha);
     {
       win32::ScopedGraphics graphics(actual.dc());
-      DrawHaloText(actual.dc(), graphics.get(), text.c_str(), font, c.x, c.y, c.width, c.height,
-                   format);
+      if (c.textAlpha == 255) {
+        DrawHaloText(actual.dc(), graphics.get(), text.c_str(), font, c.x, c.y, c.width, c.height,
+                     format);
+      } else {
+        DrawHaloText(actual.dc(), graphics.get(), wide, font, c.x, c.y, c.width, c.height, format,
+                     c.textAlpha);
+      }
     }
     const test::Pixels want = expected.Read();
     const test::Pixels got = actual.Read();

@@ -369,31 +369,6 @@ TEST(RenderFrame, ThousandsOfRendersLeakNoGdiObjectsOrMemory) {
   EXPECT_LT(test::PrivateBytes(), bytesBefore + 4 * 1024 * 1024);
 }
 
-// Counts the WM_ERASEBKGND that one window of this thread is sent (BeginPaint
-// sends it when the update region was invalidated with erase).
-class EraseCounter {
- public:
-  explicit EraseCounter(HWND window)
-      : hook_(SetWindowsHookExA(WH_CALLWNDPROC, Count, nullptr, GetCurrentThreadId())) {
-    window_ = window;
-    count_ = 0;
-  }
-  ~EraseCounter() { UnhookWindowsHookEx(hook_); }
-  EraseCounter(const EraseCounter&) = delete;
-  EraseCounter& operator=(const EraseCounter&) = delete;
-  int count() const { return count_; }
-
- private:
-  static LRESULT CALLBACK Count(int code, WPARAM wParam, LPARAM lParam) {
-    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && sent->hwnd == window_ && sent->message == WM_ERASEBKGND) ++count_;
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-  }
-  static inline HWND window_ = nullptr;
-  static inline int count_ = 0;
-  HHOOK hook_;
-};
-
 constexpr int kShownWidth = 400;
 constexpr int kShownHeight = 300;
 
@@ -415,7 +390,7 @@ TEST(RedrawAllWindows, AttachingAndRedrawingInvalidateTheWholeWindowWithErase) {
     EXPECT_TRUE(GetUpdateRect(window.get(), &update, FALSE)) << what;
     const RECT whole = {0, 0, kShownWidth, kShownHeight};
     EXPECT_TRUE(EqualRect(&update, &whole)) << what;
-    EraseCounter erases(window.get());
+    test::EraseCounter erases(window.get());
     UpdateWindow(window.get());
     EXPECT_EQ(erases.count(), 1) << what;
   }

@@ -17,6 +17,7 @@
 #include "skin/frame/sprite_cells.h"
 #include "tests/frame/frame_test_support.h"
 #include "tests/support/attached_window.h"
+#include "tests/support/frame_items.h"
 #include "tests/support/test_windows.h"
 
 using namespace skin;
@@ -24,6 +25,9 @@ using namespace skin;
 namespace {
 
 using test::AttachedWindow;
+using test::CentreOf;
+using test::CentreOfButton;
+using test::PositionOfButton;
 using test::SendMouse;
 
 // Close 1, maximise 2, restore 3 (hidden), minimise 4, main menu 5, help 6,
@@ -33,23 +37,6 @@ bool AttachWithEveryButton(AttachedWindow& window) {
 }
 
 WindowRecord& RecordOf(HWND window) { return *FindRecord(window); }
-
-std::int32_t PositionOfButton(HWND window, std::int32_t id) {
-  const WindowRecord& record = RecordOf(window);
-  for (std::int32_t position = 1; position <= record.nItemCount; ++position) {
-    const SkinItem& item = record.Item(position);
-    if (item.nType == kCaptionButtonItem && item.nId == id) return position;
-  }
-  return -1;
-}
-
-POINT CentreOf(const SkinItem& item) {
-  return {item.rcItem->left + item.nWidth / 2, item.rcItem->top + item.nHeight / 2};
-}
-
-POINT CentreOfButton(HWND window, std::int32_t id) {
-  return CentreOf(RecordOf(window).Item(PositionOfButton(window, id)));
-}
 
 LRESULT SendMouseAt(HWND window, UINT message, POINT point) {
   return SendMouse(window, message, point.x, point.y);
@@ -494,6 +481,179 @@ TEST(BannerMouse, DoubleClickingTheBannerOrStatusStripMaximisesAndRestores) {
       EXPECT_TRUE(commands.empty());
     }
   }
+}
+// A non-client mouse message at a point of the window, with the hit code
+// the frame answers there, as the system sends it.
+LRESULT SendNonClient(HWND window, UINT message, POINT point) {
+  const LPARAM screen = test::ScreenLParam(test::ScreenPoint(window, point));
+  const auto code = static_cast<WPARAM>(SendMessageA(window, WM_NCHITTEST, 0, screen));
+  return SendMessageA(window, message, code, screen);
+}
+
+struct NonClientCase {
+  const char* what;
+  std::int32_t id;
+  bool releasedAsNonClient;  // no capture: WM_NCLBUTTONUP, else WM_LBUTTONUP
+  WPARAM command;            // 0: none
+  int helpRuns;
+};
+
+TEST(BannerMouse, TheNonClientMouseLightsPressesAndClicksTheButtonsAsTheClientMouseDoes) {
+  const NonClientCase cases[] = {
+      {"close, released under the capture", kCloseButton, false, SC_CLOSE, 0},
+      {"close, released as a non-client message", kCloseButton, true, SC_CLOSE, 0},
+      {"maximise", kMaximizeButton, false, SC_MAXIMIZE, 0},
+      {"minimise", kMinimizeButton, true, SC_MINIMIZE, 0},
+      {"help", kHelpButton, false, 0, 1},
+  };
+  for (const NonClientCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    AttachedWindow window;
+    ASSERT_TRUE(AttachWithEveryButton(window));
+    const HWND w = window.get();
+    Skin().SetHelpClickHandler(w, CountHelp);
+    g_helpRuns = 0;
+    const std::int32_t position = PositionOfButton(w, c.id);
+    const SkinItem& button = RecordOf(w).Item(position);
+    const POINT centre = CentreOf(button);
+    window.ClearMessages();
+
+    EXPECT_EQ(SendNonClient(w, WM_NCMOUSEMOVE, centre), 0);
+    EXPECT_EQ(HotPositions(w), std::vector<std::int32_t>{position});
+    EXPECT_EQ(RowShown(w, button), sprite::kButtonHotRow);
+
+    EXPECT_EQ(SendNonClient(w, WM_NCLBUTTONDOWN, centre), 0);
+    EXPECT_EQ(RecordOf(w).nDownItem, position);
+    EXPECT_EQ(RowShown(w, button), sprite::kButtonPressedRow);
+    EXPECT_EQ(GetCapture(), w) << "the release comes to the window wherever it is";
+    EXPECT_EQ(window.CountOf(WM_NCLBUTTONDOWN), 0) << "no system button loop";
+    EXPECT_EQ(window.CountOf(WM_NCMOUSEMOVE), 0);
+
+    if (c.releasedAsNonClient) {
+      ReleaseCapture();
+      SendNonClient(w, WM_NCLBUTTONUP, centre);
+    } else {
+      SendMouseAt(w, WM_LBUTTONUP, centre);
+      EXPECT_EQ(GetCapture(), nullptr) << "the release ends the capture";
+    }
+    EXPECT_EQ(RecordOf(w).nDownItem, -1);
+    EXPECT_EQ(RowShown(w, RecordOf(w).Item(position)), sprite::kButtonHotRow);
+    // The second press of a double click is no new press of the button.
+    SendNonClient(w, WM_NCLBUTTONDBLCLK, centre);
+    SendNonClient(w, WM_NCLBUTTONUP, centre);
+    ReleaseCapture();
+    EXPECT_EQ(window.CountOf(WM_NCLBUTTONDBLCLK), 0);
+
+    EXPECT_EQ(CommandsAfterPumping(window),
+              c.command ? std::vector<WPARAM>{c.command} : std::vector<WPARAM>{});
+    EXPECT_EQ(g_helpRuns, c.helpRuns);
+  }
+}
+
+TEST(BannerMouse, TheNonClientLeaveDimsOnlyAButtonTheNonClientMouseLit) {
+  AttachedWindow window;
+  ASSERT_TRUE(AttachWithEveryButton(window));
+  const HWND w = window.get();
+  const std::int32_t close = PositionOfButton(w, kCloseButton);
+  SendNonClient(w, WM_NCMOUSEMOVE, CentreOfButton(w, kCloseButton));
+  ASSERT_EQ(RecordOf(w).nHotItem, close);
+  window.ClearMessages();
+  SendMessageA(w, WM_NCMOUSELEAVE, 0, 0);
+  EXPECT_EQ(RecordOf(w).nHotItem, -1);
+  EXPECT_EQ(RowShown(w, RecordOf(w).Item(close)), sprite::kButtonNormalRow);
+  EXPECT_EQ(window.CountOf(WM_NCMOUSELEAVE), 1) << "forwarded";
+
+  // Lit by the client mouse: a non-client leave that nothing armed is not
+  // its business.
+  const std::int32_t mainMenu = PositionOfButton(w, kMainMenuButton);
+  SendMouseAt(w, WM_MOUSEMOVE, CentreOfButton(w, kMainMenuButton));
+  ASSERT_EQ(RecordOf(w).nHotItem, mainMenu);
+  SendMessageA(w, WM_NCMOUSELEAVE, 0, 0);
+  EXPECT_EQ(RecordOf(w).nHotItem, mainMenu);
+}
+
+TEST(BannerMouse, DraggingTheBannerOfAMaximisedSizableWindowRestoresItUnderTheMouse) {
+  const int cx = GetSystemMetrics(SM_CXDRAG);
+  const int cy = GetSystemMetrics(SM_CYDRAG);
+  struct Case {
+    const char* what;
+    POINT move;
+    bool drags;
+  };
+  const Case cases[] = {
+      {"across by the drag distance", {cx, 0}, true},
+      {"up by the drag distance", {0, -cy}, true},
+      {"short of the drag distance both ways", {cx - 1, cy - 1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AttachedWindow window(100, 100, 623, 462);
+    ASSERT_TRUE(window.Attach(test::AttachOptions().Minimize(true).Maximize(true).Sizable()));
+    const HWND w = window.get();
+    SendMessageA(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    ASSERT_TRUE(IsZoomed(w));
+    RECT zoomed;
+    GetWindowRect(w, &zoomed);
+    const POINT from = {700, 40};
+    const POINT to = {from.x + c.move.x, from.y + c.move.y};
+    window.ClearMessages();
+    {
+      const test::HeldLeftButton held;
+      EXPECT_EQ(SendMouseAt(w, WM_LBUTTONDOWN, from), 0);
+      EXPECT_EQ(GetCapture(), w) << "the moves come to the window wherever they go";
+      EXPECT_TRUE(IsZoomed(w)) << "a press is no drag yet";
+      SendMouseAt(w, WM_MOUSEMOVE, to);
+    }
+    std::vector<LPARAM> dragsFrom;
+    for (const test::RecordedMessage& m : window.messages()) {
+      if (m.message == WM_NCLBUTTONDOWN && m.wParam == HTCAPTION) dragsFrom.push_back(m.lParam);
+    }
+    if (!c.drags) {
+      EXPECT_TRUE(IsZoomed(w));
+      EXPECT_TRUE(dragsFrom.empty());
+      SendMouseAt(w, WM_LBUTTONUP, to);
+      EXPECT_TRUE(IsZoomed(w));
+      EXPECT_EQ(GetCapture(), nullptr);
+      continue;
+    }
+    EXPECT_FALSE(IsZoomed(w));
+    RECT restored;
+    GetWindowRect(w, &restored);
+    EXPECT_EQ(restored.right - restored.left, 623);
+    EXPECT_EQ(restored.bottom - restored.top, 462);
+    // The mouse holds the same share of the width, and the same height in
+    // the banner, as before.
+    const POINT mouse = {zoomed.left + to.x, zoomed.top + to.y};
+    const double share = double(to.x) / (zoomed.right - zoomed.left);
+    EXPECT_NEAR(mouse.x - restored.left, share * 623, 1.0);
+    EXPECT_EQ(mouse.y - restored.top, to.y);
+    // The system's move loop takes over from there.
+    EXPECT_EQ(dragsFrom, std::vector<LPARAM>{MAKELPARAM(mouse.x, mouse.y)});
+    EXPECT_EQ(GetCapture(), nullptr) << "the move loop takes the mouse";
+  }
+}
+
+TEST(BannerMouse, APressAndReleaseInTheBannerOfAMaximisedSizableWindowIsNoDrag) {
+  AttachedWindow window(100, 100, 623, 462);
+  ASSERT_TRUE(window.Attach(test::AttachOptions().Minimize(true).Maximize(true).Sizable()));
+  const HWND w = window.get();
+  SendMessageA(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  ASSERT_TRUE(IsZoomed(w));
+  window.ClearMessages();
+  {
+    const test::HeldLeftButton held;
+    SendMouse(w, WM_LBUTTONDOWN, 300, 40);
+  }
+  SendMouse(w, WM_LBUTTONUP, 300, 40);
+  EXPECT_TRUE(IsZoomed(w));
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(window.CountOf(WM_NCLBUTTONDOWN), 0);
+  EXPECT_TRUE(CommandsAfterPumping(window).empty());
+
+  // The double click of the same press still restores.
+  SendMouse(w, WM_LBUTTONDBLCLK, 300, 40);
+  EXPECT_EQ(CommandsAfterPumping(window), std::vector<WPARAM>{SC_RESTORE});
+  EXPECT_FALSE(IsZoomed(w));
 }
 
 bool TrackingLeaveOf(HWND window) {

@@ -8,6 +8,7 @@
 #include "skin/core/window_registry.h"
 #include "skin/items/item_redrawing.h"
 #include "tests/support/attached_window.h"
+#include "tests/support/frame_items.h"
 #include "tests/support/test_windows.h"
 
 using namespace skin;
@@ -97,6 +98,11 @@ class ItemRedrawing : public ::testing::Test {
                          WS_POPUP | WS_VISIBLE | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX};
 };
 
+// A non-client mouse message at a point of the window (window coordinates).
+void SendNonClient(HWND window, UINT message, WPARAM hitCode, POINT point) {
+  SendMessageA(window, message, hitCode, test::ScreenLParam(test::ScreenPoint(window, point)));
+}
+
 struct ChangeCase {
   const char* what;
   void (*prepare)(HWND window);
@@ -105,6 +111,12 @@ struct ChangeCase {
 };
 
 void NoPreparation(HWND) {}
+
+// No item pressed or lit: a release on the page, then the mouse gone.
+void LetGoOfEveryItem(HWND window) {
+  test::SendMouse(window, WM_LBUTTONUP, 300, 200);
+  SendMessageA(window, WM_MOUSELEAVE, 0, 0);
+}
 
 TEST_F(ItemRedrawing, AnItemChangeRepaintsOnlyItsBox) {
   const ChangeCase cases[] = {
@@ -133,6 +145,17 @@ TEST_F(ItemRedrawing, AnItemChangeRepaintsOnlyItsBox) {
       {"pressing the minimise button", NoPreparation,
        [](HWND window) { test::SendMouse(window, WM_LBUTTONDOWN, 537, 10); },
        [](HWND window) { return BoxOf(FindRecord(window)->Item(4)); }},
+      {"hovering the maximise button as the system's HTMAXBUTTON", LetGoOfEveryItem,
+       [](HWND window) {
+         SendNonClient(window, WM_NCMOUSEMOVE, HTMAXBUTTON, {564, 10});
+       },
+       [](HWND window) { return BoxOf(FindRecord(window)->Item(2)); }},
+      {"pressing the close button as the system's HTCLOSE", LetGoOfEveryItem,
+       [](HWND window) {
+         SendNonClient(window, WM_NCLBUTTONDOWN, HTCLOSE, {598, 10});
+         ReleaseCapture();
+       },
+       [](HWND window) { return BoxOf(FindRecord(window)->Item(1)); }},
   };
   for (const ChangeCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -56,6 +56,13 @@ HeldLeftButton::HeldLeftButton() {
 
 HeldLeftButton::~HeldLeftButton() { SetKeyboardState(saved_); }
 
+RECT RectInParent(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
 void PumpMessages(DWORD milliseconds) {
   const DWORD start = GetTickCount();
   do {

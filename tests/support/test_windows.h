@@ -53,9 +53,38 @@ class HeldLeftButton {
   BYTE saved_[256];
 };
 
+// The window's rectangle in the client coordinates of its parent.
+RECT RectInParent(HWND window);
+
 // Dispatches the messages waiting in the queue, and for at least the given
 // time those that arrive.
 void PumpMessages(DWORD milliseconds = 0);
+
+// Counts the WM_ERASEBKGND that one window of this thread is sent while it
+// lives (BeginPaint sends it when the update region was invalidated with
+// erase). One at a time.
+class EraseCounter {
+ public:
+  explicit EraseCounter(HWND window)
+      : hook_(SetWindowsHookExA(WH_CALLWNDPROC, Count, nullptr, GetCurrentThreadId())) {
+    window_ = window;
+    count_ = 0;
+  }
+  ~EraseCounter() { UnhookWindowsHookEx(hook_); }
+  EraseCounter(const EraseCounter&) = delete;
+  EraseCounter& operator=(const EraseCounter&) = delete;
+  int count() const { return count_; }
+
+ private:
+  static LRESULT CALLBACK Count(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && sent->hwnd == window_ && sent->message == WM_ERASEBKGND) ++count_;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static inline HWND window_ = nullptr;
+  static inline int count_ = 0;
+  HHOOK hook_;
+};
 
 // The pixels of a DC's rectangle as 0x00RRGGBB values, row by row.
 struct Pixels {
