@@ -143,16 +143,32 @@ LRESULT OnSetCursor(HWND window, WPARAM wParam, LPARAM lParam) {
   return 1;
 }
 
+// Inside WM_WINDOWPOSCHANGING the system asks for the limits only to hold a
+// new size between the track sizes; the maximised placement is not used.
+int g_sizeChecks = 0;
+
+LRESULT OnWindowPosChanging(HWND window, WPARAM wParam, LPARAM lParam) {
+  ++g_sizeChecks;
+  const LRESULT result = Forward(window, WM_WINDOWPOSCHANGING, wParam, lParam);
+  --g_sizeChecks;
+  return result;
+}
+
 LRESULT OnGetMinMaxInfo(HWND window, WPARAM wParam, LPARAM lParam) {
-  // Maximised, the window covers the work area of its own monitor: the task
-  // bar stays, and one that hides itself can still be summoned.
-  const MaximizedPlacement placement = MaximizedPlacementOf(window);
   auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
   info->ptMinTrackSize.x = ReadLengthProp(window, prop::kMinWidth);
   info->ptMinTrackSize.y = ReadLengthProp(window, prop::kMinHeight);
-  info->ptMaxSize.x = placement.size.cx;
-  info->ptMaxSize.y = placement.size.cy;
-  info->ptMaxPosition = placement.position;
+  // Maximised, the window covers the work area of its own monitor: the task
+  // bar stays, and one that hides itself can still be summoned. Asking the
+  // task bars takes milliseconds (a round trip to the shell's process under
+  // Wine), too long for every step of a live resize, which needs only the
+  // track sizes.
+  if (g_sizeChecks == 0) {
+    const MaximizedPlacement placement = MaximizedPlacementOf(window);
+    info->ptMaxSize.x = placement.size.cx;
+    info->ptMaxSize.y = placement.size.cy;
+    info->ptMaxPosition = placement.position;
+  }
   return Forward(window, WM_GETMINMAXINFO, wParam, lParam);
 }
 
@@ -250,6 +266,7 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_ERASEBKGND: EraseFromCache(window, reinterpret_cast<HDC>(wParam)); return 1;
     case WM_SETCURSOR: return OnSetCursor(window, wParam, lParam);
     case WM_GETMINMAXINFO: return OnGetMinMaxInfo(window, wParam, lParam);
+    case WM_WINDOWPOSCHANGING: return OnWindowPosChanging(window, wParam, lParam);
     case WM_DRAWITEM: return HandleDrawItem(window, message, wParam, lParam);
     case WM_NCCREATE: RepaintFrameEdges(window); return 1;
     case WM_NCCALCSIZE: return OnNcCalcSize(window, wParam, lParam);

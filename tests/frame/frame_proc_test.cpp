@@ -443,6 +443,32 @@ TEST(FrameProc, MaximisesToItsMonitorsWorkAreaLeavingAutoHideBarsAStrip) {
   }
 }
 
+// The task bars are asked only where the answer counts: when the window
+// maximises, not at each step of a live resize (the shell's answer takes
+// milliseconds).
+TEST(FrameProc, AsksTheTaskBarsWhenItMaximisesAndNotAtEachSizeStep) {
+  AttachedWindow window;
+  ASSERT_TRUE(window.Attach(test::AttachOptions().Maximize(true).Sizable()));
+  const HWND w = window.get();
+  test::ImportPatch patch("shell32.dll", "SHAppBarMessage",
+                          reinterpret_cast<const void*>(&AnswerAppBar));
+  ASSERT_TRUE(patch.patched());
+  g_appBars = {true, Edge(ABE_BOTTOM), 0, {}};
+  for (int step = 0; step < 5; ++step) {
+    SetWindowPos(w, nullptr, 0, 0, 600 + 10 * step, 450, SWP_NOMOVE | SWP_NOZORDER);
+  }
+  EXPECT_EQ(g_appBars.asked, 0) << "asked while sizing";
+  ShowWindow(w, SW_MAXIMIZE);
+  EXPECT_GT(g_appBars.asked, 0);
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(GetMonitorInfoA(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &monitor));
+  RECT r;
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.bottom, monitor.rcWork.bottom - 2) << "the strip of the bar that hides itself";
+  ShowWindow(w, SW_RESTORE);
+}
+
 HBITMAP CacheBitmap(HWND window) { return ReadPropAs<HBITMAP>(window, prop::kCacheBitmap); }
 
 TEST(FrameProc, RendersNothingWhileMinimisedUntilRestored) {

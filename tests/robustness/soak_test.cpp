@@ -197,6 +197,10 @@ TEST(Soak, ResizesRenderTheFrameAtEachSizeAndLeakNothing) {
     return size;
   };
   for (int step = 1; step <= 4 * kSizes; ++step) resize(step);  // warm-up
+  // The tooltip control is made at the first mouse message; a resize under
+  // the mouse sends one sooner or later.
+  SendMessageA(w, WM_MOUSEMOVE, 0, MAKELPARAM(300, 200));
+  test::PumpMessages();
   window.ClearMessages();
   const Levels before = Measure();
 
@@ -204,10 +208,10 @@ TEST(Soak, ResizesRenderTheFrameAtEachSizeAndLeakNothing) {
   Mistakes mistakes;
   const DWORD start = GetTickCount();
   for (int step = 1; step <= count; ++step) {
-    const HBITMAP previous = ReadPropAs<HBITMAP>(w, prop::kCacheBitmap);
+    // Only a render writes the size it was made for (the caches themselves
+    // are kept when they are large enough); no two sizes in a row agree.
     const SIZE size = resize(step);
-    if (ReadProp(w, prop::kCacheWidth) != size.cx || ReadProp(w, prop::kCacheHeight) != size.cy ||
-        ReadPropAs<HBITMAP>(w, prop::kCacheBitmap) == previous) {
+    if (ReadProp(w, prop::kCacheWidth) != size.cx || ReadProp(w, prop::kCacheHeight) != size.cy) {
       mistakes.Add("resize " + std::to_string(step) + " to " + std::to_string(size.cx) + "x" +
                    std::to_string(size.cy) + " did not render at that size");
     }
