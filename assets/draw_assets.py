@@ -303,9 +303,101 @@ class Art:
 
 
 # ---------------------------------------------------------------------------
+# Display scales: the frame and the controls are drawn anew for each DPI
+# ---------------------------------------------------------------------------
+
+BASE_DPI = 96
+SCALED_DPIS = (144, 192)            # 150 % and 200 %
+
+
+def mul_div(v, dpi):
+    """Win32 MulDiv(v, dpi, 96): the exact quotient, rounded half away from zero."""
+    q, r = divmod(abs(v) * dpi, BASE_DPI)
+    q += 2 * r >= BASE_DPI
+    return q if v >= 0 else -q
+
+
+class Scale:
+    """One DPI: a length v of the 100 % pictures becomes S(v) = MulDiv(v, dpi, 96).
+
+    A cell keeps its place: what starts at x and ends at x + w at 100 % starts
+    at S(x) and ends at S(x + w), so neighbouring cells still meet.
+    """
+
+    def __init__(self, dpi):
+        self.dpi = dpi
+        self.k = dpi / BASE_DPI
+
+    def __call__(self, v):
+        return mul_div(v, self.dpi)
+
+    def span(self, start, length):
+        a = self(start)
+        return a, self(start + length) - a
+
+    def file_name(self, stem, ext):
+        """frame_sprite.png at 100 %, frame_sprite_150.png at 150 %."""
+        if self.dpi == BASE_DPI:
+            return stem + ext
+        return "%s_%d%s" % (stem, self.dpi * 100 // BASE_DPI, ext)
+
+
+def corner_lookup(pattern, x, y, w, h):
+    """Pattern character for pixel (x, y) of a w x h nine-part frame."""
+    n = len(pattern)
+    cx = x if x < n else (w - 1 - x if x >= w - n else None)
+    cy = y if y < n else (h - 1 - y if y >= h - n else None)
+    if cx is None and cy is None:
+        return "."
+    return pattern[n - 1 if cy is None else cy][n - 1 if cx is None else cx]
+
+
+# The rounded outline of the tabs and the push-button faces: two lines one
+# pixel wide at 100 % in a 5x5 nine-part corner.
+OUTLINE_CORNER, OUTLINE_RADIUS, OUTLINE_LINE = 5, 3, 1
+SUPERSAMPLE = 16                    # samples per pixel side for coverage
+OUTLINE_RIM_COVER, OUTLINE_FULL_COVER = 0.25, 0.75
+
+
+def outline_corner(s):
+    """Top-left corner of the rounded outline at scale s, one character a pixel.
+
+    ' ' outside, 'b' the soft rim, 'B' the outer line, 'W' the inner line,
+    '.' inside; the other corners are mirrors.  Traced from the rounded
+    rectangle and kept to these five kinds, so the lines stay crisp; the
+    curve ends inside the corner and the edges between corners are straight,
+    which is what lets a nine-part copy stretch them.
+    """
+    n, radius, line = s(OUTLINE_CORNER), s(OUTLINE_RADIUS), s(OUTLINE_LINE)
+    rows = []
+    for y in range(n):
+        row = ""
+        for x in range(n):
+            counts = [0, 0, 0, 0]           # outside, outer line, inner line, inside
+            for sy in range(SUPERSAMPLE):
+                for sx in range(SUPERSAMPLE):
+                    qx, qy = x + (sx + 0.5) / SUPERSAMPLE, y + (sy + 0.5) / SUPERSAMPLE
+                    if qx < radius and qy < radius:
+                        depth = radius - math.hypot(radius - qx, radius - qy)
+                    else:
+                        depth = min(qx, qy)
+                    counts[0 if depth < 0 else 1 if depth < line else 2 if depth < 2 * line else 3] += 1
+            cover = 1 - counts[0] / SUPERSAMPLE ** 2
+            if cover < OUTLINE_RIM_COVER:
+                row += " "
+            elif cover < OUTLINE_FULL_COVER:
+                row += "b"
+            else:
+                row += "BW."[max(range(3), key=lambda i: counts[i + 1])]
+        rows.append(row)
+    return tuple(rows)
+
+
+# ---------------------------------------------------------------------------
 # Frame sprite: the glass frame of the main window
 # ---------------------------------------------------------------------------
 
+# Places and sizes at 100 %; every sheet scales them with Scale.
 FRAME_W, FRAME_H = 205, 260
 
 BANNER_GLOSS_X, BANNER_GLOSS_Y, BANNER_GLOSS_W, BANNER_GLOSS_H = 0, 0, 180, 89
@@ -316,21 +408,14 @@ STATUS_GLOSS_X, STATUS_GLOSS_Y, STATUS_GLOSS_W, STATUS_GLOSS_H = 180, 0, 25, 26
 STATUS_GLOSS_TOP, STATUS_GLOSS_BOTTOM = 77, 18
 SIZE_GRIP_X, SIZE_GRIP_Y, SIZE_GRIP_N = 180, 26, 11
 SIZE_GRIP_ALPHA = 153
+SIZE_GRIP_RIDGES, SIZE_GRIP_PERIOD, SIZE_GRIP_LINE = 3, 5, 2
 
 TAB_Y, TAB_W, TAB_H = 90, 60, 52
 TAB_NORMAL_X, TAB_HOT_X, TAB_PRESSED_X = 0, 60, 120
 TAB_OUTER = (0, 0, 0, 102)
 TAB_OUTER_SOFT = (0, 0, 0, 40)
 TAB_INNER_ALPHA = 128
-# Top-left 5x5 corner of a tab outline; the other corners are mirrors.
-#  ' ' outside  'b' soft outer  'B' outer line  'W' inner line  '.' interior
-TAB_CORNER = (
-    " bBBB",
-    "bBWWW",
-    "BW...",
-    "BW...",
-    "BW...",
-)
+TAB_GLOW_RX, TAB_GLOW_RY = 27.0, 21.0   # the hot tab's glow around its bottom centre
 
 CAPTION_Y = {"normal": 145, "hot": 165, "pressed": 185}
 CAPTION_H = 19
@@ -338,15 +423,20 @@ CAPTION_CELL_W = 27
 CAPTION_CELL_XS = (0, 27, 54, 81, 108, 135)
 CAPTION_CLOSE_X, CAPTION_CLOSE_W = 162, 40
 CAPTION_RIGHT = CAPTION_CLOSE_X + CAPTION_CLOSE_W - 1      # 201
+CAPTION_LINE = 1                    # top line, separators and glyph rims
 CAPTION_TOP_LINE = (255, 255, 255, 102)
 CAPTION_SEPARATOR = (0, 0, 0, 102)
 CAPTION_SEPARATOR_LIGHT = (255, 255, 255, 60)
 CAPTION_GLYPH_EDGE = 150            # alpha of the dark rim beside a glyph
 CAPTION_GLYPH_EDGE_DIAG = 80
+CAPTION_GLYPH_H = 10
+CAPTION_CLOSE_STROKE = 2
 CAPTION_RED = (255, 0, 0)
 CAPTION_RED_PRESSED = (176, 0, 0)
-# coverage of the 3x3 pixels in a rounded lower corner, bottom row first
+# coverage of the 3x3 pixels in a rounded lower corner, bottom row first,
+# set by hand at 100 %; larger scales cover a disc of about the same radius
 CAPTION_CORNER = ((0.0, 0.25, 0.85), (0.25, 1.0, 1.0), (0.85, 1.0, 1.0))
+CAPTION_CORNER_RADIUS = 3.6
 
 LOGO_X, LOGO_Y, LOGO_W, LOGO_H = 0, 205, 172, 50
 
@@ -424,74 +514,73 @@ CAPTION_GLYPHS = {
         "#......#...",
         "########...",
     ),
-    "close": tuple("".join("#" if x in (y, y + 1, 9 - y, 10 - y) else "." for x in range(11))
-                   for y in range(10)),
 }
 CAPTION_ORDER = ("help", "page", "menu", "minimise", "maximise", "restore", "close")
 
 
-def corner_lookup(pattern, x, y, w, h):
-    """Pattern character for pixel (x, y) of a w x h nine-part frame."""
-    n = len(pattern)
-    cx = x if x < n else (w - 1 - x if x >= w - n else None)
-    cy = y if y < n else (h - 1 - y if y >= h - n else None)
-    if cx is None and cy is None:
-        return "."
-    return pattern[n - 1 if cy is None else cy][n - 1 if cx is None else cx]
-
-
-def draw_banner_gloss(img):
+def draw_banner_gloss(img, s):
     px = img.load()
-    for r in range(BANNER_GLOSS_H):
-        if r < BANNER_GLOSS_FLAT_ROWS:
+    x0, w = s.span(BANNER_GLOSS_X, BANNER_GLOSS_W)
+    y0, h = s.span(BANNER_GLOSS_Y, BANNER_GLOSS_H)
+    flat = s(BANNER_GLOSS_FLAT_ROWS)
+    for r in range(h):
+        if r < flat:
             a = BANNER_GLOSS_TOP_ALPHA
         else:
-            span = BANNER_GLOSS_H - BANNER_GLOSS_FLAT_ROWS
-            a = round(BANNER_GLOSS_FADE_FROM * (BANNER_GLOSS_H - r) / span)
-        for x in range(BANNER_GLOSS_W):
-            px[BANNER_GLOSS_X + x, BANNER_GLOSS_Y + r] = WHITE + (a,)
+            span = h - flat
+            a = round(BANNER_GLOSS_FADE_FROM * (h - r) / span)
+        for x in range(w):
+            px[x0 + x, y0 + r] = WHITE + (a,)
 
 
-def draw_status_gloss(img):
+def draw_status_gloss(img, s):
     px = img.load()
-    for r in range(STATUS_GLOSS_H):
-        a = round(STATUS_GLOSS_TOP - (STATUS_GLOSS_TOP - STATUS_GLOSS_BOTTOM) * r / (STATUS_GLOSS_H - 1))
-        for x in range(STATUS_GLOSS_W):
-            px[STATUS_GLOSS_X + x, STATUS_GLOSS_Y + r] = WHITE + (a,)
+    x0, w = s.span(STATUS_GLOSS_X, STATUS_GLOSS_W)
+    y0, h = s.span(STATUS_GLOSS_Y, STATUS_GLOSS_H)
+    for r in range(h):
+        a = round(STATUS_GLOSS_TOP - (STATUS_GLOSS_TOP - STATUS_GLOSS_BOTTOM) * r / (h - 1))
+        for x in range(w):
+            px[x0 + x, y0 + r] = WHITE + (a,)
 
 
-def draw_size_grip(img):
+def draw_size_grip(img, s):
     """Three 45-degree ridges hugging the bottom-right corner, lit from the top left."""
     px = img.load()
-    n = SIZE_GRIP_N
-    last = 2 * (n - 1)                     # x + y of the corner pixel
-    for y in range(n):
-        for x in range(n):
+    x0, w = s.span(SIZE_GRIP_X, SIZE_GRIP_N)
+    y0, h = s.span(SIZE_GRIP_Y, SIZE_GRIP_N)
+    period, line = s(SIZE_GRIP_PERIOD), s(SIZE_GRIP_LINE)
+    last = (w - 1) + (h - 1)               # x + y of the corner pixel
+    for y in range(h):
+        for x in range(w):
             d = last - (x + y)             # 0 at the corner
-            ridge, pos = divmod(d, 5)
-            if ridge > 2 or pos == 4:
+            ridge, pos = divmod(d, period)
+            if ridge >= SIZE_GRIP_RIDGES or pos >= 2 * line:
                 continue
-            colour = BLACK if pos < 2 else WHITE
-            px[SIZE_GRIP_X + x, SIZE_GRIP_Y + y] = colour + (SIZE_GRIP_ALPHA,)
+            colour = BLACK if pos < line else WHITE
+            px[x0 + x, y0 + y] = colour + (SIZE_GRIP_ALPHA,)
 
 
-def draw_tab(img, x0, state):
+def draw_tab(img, tab_x, state, s):
     px = img.load()
-    inner_rows = TAB_H - 4
+    x0, w = s.span(tab_x, TAB_W)
+    y0, h = s.span(TAB_Y, TAB_H)
+    corner, line = outline_corner(s), s(OUTLINE_LINE)
+    inner_rows = h - 4 * line
     half = inner_rows // 2
     top_alpha = {"normal": TAB_INNER_ALPHA, "hot": 230, "pressed": 154}[state]
-    glow_cx, glow_cy = (TAB_W - 1) / 2, TAB_H - 1
-    for y in range(TAB_H):
-        for x in range(TAB_W):
-            kind = corner_lookup(TAB_CORNER, x, y, TAB_W, TAB_H)
+    glow_cx, glow_cy = (w - 1) / 2, h - 1
+    glow_rx, glow_ry = TAB_GLOW_RX * s.k, TAB_GLOW_RY * s.k
+    for y in range(h):
+        for x in range(w):
+            kind = corner_lookup(corner, x, y, w, h)
             if kind == "B":
                 c = TAB_OUTER
             elif kind == "b":
                 c = TAB_OUTER_SOFT
             elif kind == "W":
-                c = WHITE + (top_alpha if y == 1 else TAB_INNER_ALPHA,)
+                c = WHITE + (top_alpha if line <= y < 2 * line else TAB_INNER_ALPHA,)
             elif kind == "." and state != "normal":
-                i = y - 2
+                i = y - 2 * line
                 if i < half:
                     a = 128 + (55 - 128) * i / (half - 1)
                 elif state == "hot":
@@ -499,75 +588,115 @@ def draw_tab(img, x0, state):
                 else:
                     a = 26 + (13 - 26) * (i - half) / (inner_rows - half - 1)
                 if state == "hot":
-                    d = math.hypot((x - glow_cx) / 27.0, (y - glow_cy) / 21.0)
+                    d = math.hypot((x - glow_cx) / glow_rx, (y - glow_cy) / glow_ry)
                     g = 95 * max(0.0, 1 - d * d) ** 1.6
                     a = a + g * (1 - a / 255)
                 c = WHITE + (round(a),)
             else:
                 continue
-            px[x0 + x, TAB_Y + y] = c
+            px[x0 + x, y0 + y] = c
 
 
-def draw_caption_glyph(px, glyph, x0, y0):
-    h, w = len(glyph), len(glyph[0])
+def caption_glyph(name, s):
+    """The pixels (x, y) of a caption glyph at scale s.
 
-    def on(x, y):
-        return 0 <= y < h and 0 <= x < w and glyph[y][x] == "#"
+    Each pixel of the 100 % drawing becomes an S(1) square at (S(x), S(y)):
+    lines keep one width and one-pixel gaps stay open at every scale.  The
+    close cross is drawn anew instead, as two diagonals S(2) thick.
+    """
+    if name == "close":
+        h, t = s(CAPTION_GLYPH_H - 1) + s(1), s(CAPTION_CLOSE_STROKE)
+        w = h + t - 1
+        return {(x, y) for y in range(h) for i in range(t) for x in (y + i, w - 1 - y - i)}
+    block = s(1)
+    return {(s(x) + i, s(y) + j)
+            for y, row in enumerate(CAPTION_GLYPHS[name]) for x, c in enumerate(row) if c == "#"
+            for i in range(block) for j in range(block)}
 
-    for y in range(-1, h + 1):
-        for x in range(-1, w + 1):
+
+def draw_caption_glyph(px, glyph, x0, y0, rim):
+    """The glyph in white, with a dark rim `rim` pixels wide around it."""
+    w = max(x for x, _ in glyph) + 1
+    h = max(y for _, y in glyph) + 1
+    steps = [k for k in range(-rim, rim + 1) if k]
+    for y in range(-rim, h + rim):
+        for x in range(-rim, w + rim):
             p = (x0 + x, y0 + y)
-            if on(x, y):
+            if (x, y) in glyph:
                 px[p] = (255, 255, 255, 255)
-            elif any(on(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+            elif any((x + k, y) in glyph or (x, y + k) in glyph for k in steps):
                 px[p] = over(px[p], (0, 0, 0, CAPTION_GLYPH_EDGE))
-            elif any(on(x + dx, y + dy) for dx in (-1, 1) for dy in (-1, 1)):
+            elif any((x + dx, y + dy) in glyph for dx in steps for dy in steps):
                 px[p] = over(px[p], (0, 0, 0, CAPTION_GLYPH_EDGE_DIAG))
 
 
-def draw_caption_row(img, state):
+def caption_corner(s):
+    """Coverage of the pixels in a rounded lower corner, bottom row first."""
+    if s.dpi == BASE_DPI:
+        return CAPTION_CORNER
+    r = CAPTION_CORNER_RADIUS * s.k
+    n = math.ceil(r)
+
+    def cover(i, j):
+        inside = 0
+        for sy in range(SUPERSAMPLE):
+            for sx in range(SUPERSAMPLE):
+                qx, qy = i + (sx + 0.5) / SUPERSAMPLE, j + (sy + 0.5) / SUPERSAMPLE
+                inside += qx >= r or qy >= r or math.hypot(r - qx, r - qy) <= r
+        return inside / SUPERSAMPLE ** 2
+
+    return tuple(tuple(cover(i, j) for i in range(n)) for j in range(n))
+
+
+def draw_caption_row(img, state, s):
     px = img.load()
-    y0 = CAPTION_Y[state]
+    y0, h = s.span(CAPTION_Y[state], CAPTION_H)
+    right = s(CAPTION_RIGHT + 1)           # columns 0 .. right - 1
+    close_x, line = s(CAPTION_CLOSE_X), s(CAPTION_LINE)
     ramps = {"hot": ((150, 90), (92, 150)), "pressed": ((76, 150), (76, 150))}
     reds = {"hot": CAPTION_RED, "pressed": CAPTION_RED_PRESSED}
-    for r in range(CAPTION_H):
-        for x in range(CAPTION_RIGHT + 1):
+    for r in range(h):
+        for x in range(right):
             if state == "normal":
-                c = CAPTION_TOP_LINE if r == 0 else (0, 0, 0, 0)
+                c = CAPTION_TOP_LINE if r < line else (0, 0, 0, 0)
             else:
                 (w0, w1), (r0, r1) = ramps[state]
-                t = r / (CAPTION_H - 1)
-                if x < CAPTION_CLOSE_X:
+                t = r / (h - 1)
+                if x < close_x:
                     c = WHITE + (round(lerp(w0, w1, t)),)
                 else:
                     c = reds[state] + (round(lerp(r0, r1, t)),)
             px[x, y0 + r] = c
     for b in CAPTION_CELL_XS[1:] + (CAPTION_CLOSE_X,):
-        for r in range(CAPTION_H):
+        b = s(b)
+        for r in range(h):
             p = y0 + r
-            px[b, p] = over(px[b, p], CAPTION_SEPARATOR)
-            px[b - 1, p] = over(px[b - 1, p], CAPTION_SEPARATOR_LIGHT)
-            px[b + 1, p] = over(px[b + 1, p], CAPTION_SEPARATOR_LIGHT)
+            for i in range(line):
+                px[b + i, p] = over(px[b + i, p], CAPTION_SEPARATOR)
+                px[b - 1 - i, p] = over(px[b - 1 - i, p], CAPTION_SEPARATOR_LIGHT)
+                px[b + line + i, p] = over(px[b + line + i, p], CAPTION_SEPARATOR_LIGHT)
     cells = [(x, CAPTION_CELL_W) for x in CAPTION_CELL_XS] + [(CAPTION_CLOSE_X, CAPTION_CLOSE_W)]
+    glyph_h = s(CAPTION_GLYPH_H - 1) + s(1)
     for name, (cx, cw) in zip(CAPTION_ORDER, cells):
-        glyph = CAPTION_GLYPHS[name]
-        gx = cx + (cw - len(glyph[0])) // 2
-        gy = y0 + (CAPTION_H - 10) // 2
-        draw_caption_glyph(px, glyph, gx, gy)
+        cx, cw = s.span(cx, cw)
+        glyph = caption_glyph(name, s)
+        gw = max(x for x, _ in glyph) + 1
+        draw_caption_glyph(px, glyph, cx + (cw - gw) // 2, y0 + (h - glyph_h) // 2, line)
     # round the two outer lower corners
-    for i, row in enumerate(CAPTION_CORNER):
-        y = y0 + CAPTION_H - 1 - i
+    for i, row in enumerate(caption_corner(s)):
+        y = y0 + h - 1 - i
         for j, cover in enumerate(row):
-            for x in (j, CAPTION_RIGHT - j):
+            for x in (j, right - 1 - j):
                 r, g, b, a = px[x, y]
                 px[x, y] = (r, g, b, round(a * cover))
 
 
-def draw_logo():
-    """Our emblem: a crosshair badge followed by the letters K and I."""
-    units_w, units_h = LOGO_W, LOGO_H
+def draw_logo(s):
+    """Our emblem: a crosshair badge followed by the letters K and I, drawn at scale s."""
+    w = s(LOGO_W)
+    _, h = s.span(LOGO_Y, LOGO_H)
     ss = 4
-    art = Art(LOGO_W, units=units_w, ss=ss)       # square canvas, only the top is used
+    art = Art(w, units=LOGO_W, ss=ss)       # square canvas, only the top is used
     navy = (12, 30, 72)
     # crosshair badge
     cx, cy = 25.0, 25.0
@@ -607,22 +736,22 @@ def draw_logo():
     art.outlined(letters, art.linear((0, 6), (0, 44), [(0, (255, 255, 255)), (0.55, (225, 238, 255)),
                                                          (1, (160, 200, 250))]),
                  navy + (235,), 1.4)
-    full = art.img.resize((LOGO_W, LOGO_W), BOX)
-    return full.crop((0, 0, LOGO_W, LOGO_H))
+    full = art.img.resize((w, w), BOX)
+    return full.crop((0, 0, w, h))
 
 
-def draw_frame_sprite():
-    img = Image.new("RGBA", (FRAME_W, FRAME_H), (0, 0, 0, 0))
-    draw_banner_gloss(img)
-    draw_status_gloss(img)
-    draw_size_grip(img)
-    draw_tab(img, TAB_NORMAL_X, "normal")
-    draw_tab(img, TAB_HOT_X, "hot")
-    draw_tab(img, TAB_PRESSED_X, "pressed")
+def draw_frame_sprite(s):
+    img = Image.new("RGBA", (s(FRAME_W), s(FRAME_H)), (0, 0, 0, 0))
+    draw_banner_gloss(img, s)
+    draw_status_gloss(img, s)
+    draw_size_grip(img, s)
+    draw_tab(img, TAB_NORMAL_X, "normal", s)
+    draw_tab(img, TAB_HOT_X, "hot", s)
+    draw_tab(img, TAB_PRESSED_X, "pressed", s)
     for state in ("normal", "hot", "pressed"):
-        draw_caption_row(img, state)
-    img.alpha_composite(draw_logo(), (LOGO_X, LOGO_Y))
-    save_png("frame_sprite.png", clear_transparent(img))
+        draw_caption_row(img, state, s)
+    img.alpha_composite(draw_logo(s), (s(LOGO_X), s(LOGO_Y)))
+    save_png(s.file_name("frame_sprite", ".png"), clear_transparent(img))
 
 
 # ---------------------------------------------------------------------------
@@ -634,15 +763,8 @@ STATES = ("normal", "hot", "pressed", "disabled")
 PUSH_Y, PUSH_W, PUSH_H = 0, 40, 23
 PUSH_XS = (0, 40, 80, 120)
 CHECK_Y, RADIO_Y, TOGGLE = 25, 40, 15
+TOGGLE_BOX = 13                     # the box inside a cell's one-pixel magenta rim
 PUSH_BACKDROP = (240, 240, 240)     # behind the rounded corners
-# ' ' backdrop  'h' half border  'B' border  'I' inner light  '.' face
-PUSH_CORNER = (
-    " hBBB",
-    "hBIII",
-    "BI...",
-    "BI...",
-    "BI...",
-)
 PUSH_STYLE = {
     # border, inner line, (upper half top, upper bottom, lower top, lower bottom)
     "normal": ((112, 112, 112), (252, 252, 252),
@@ -664,21 +786,23 @@ CHECK_STYLE = {
 TICK = ((3.6, 7.4), (6.2, 10.2), (11.4, 4.4))
 TICK_HALF_WIDTH = 1.05
 RADIO_CENTRE, RADIO_R, RADIO_RING, RADIO_DOT = 7.5, 6.6, 1.1, 2.9
+# The check mark and the radio dot are given in the units of the 15-pixel
+# cell at 100 % (the box spans 1 .. 14); larger cells are mapped onto them.
 
 
-def push_face_colour(state, x, y):
+def push_face_colour(state, x, y, w, h, corner, line):
     border, inner, (u0, u1, l0, l1) = PUSH_STYLE[state]
-    kind = corner_lookup(PUSH_CORNER, x, y, PUSH_W, PUSH_H)
+    kind = corner_lookup(corner, x, y, w, h)
     if kind == " ":
         return PUSH_BACKDROP
-    if kind == "h":
+    if kind == "b":
         return mix(border, PUSH_BACKDROP, 0.5)
     if kind == "B":
         return border
-    if kind == "I":
+    if kind == "W":
         return inner
-    rows = PUSH_H - 4                      # face rows 2..20
-    i = y - 2
+    rows = h - 4 * line                    # face rows 2..20 at 100 %
+    i = y - 2 * line
     upper = rows // 2
     if i < upper:
         return mix(u0, u1, i / (upper - 1))
@@ -692,29 +816,50 @@ def seg_distance(px_, py_, a, b):
     return math.hypot(px_ - ax - t * dx, py_ - ay - t * dy)
 
 
-def check_colour(state, checked, x, y):
-    if x in (0, TOGGLE - 1) or y in (0, TOGGLE - 1):
+class ToggleBox:
+    """Where the square of a check box or radio button lies in its cell at scale s.
+
+    At 150 % the cells are 22 or 23 pixels wide by turns; every cell gets the
+    same square at its top left, and what is left of the cell is magenta.
+    """
+
+    def __init__(self, s, side):
+        self.box = s(TOGGLE_BOX)
+        self.margin = (side - self.box) // 2
+        self.line = s(1)
+        self.unit = self.box / TOGGLE_BOX   # pixels per unit of the 100 % cell
+
+    def units(self, q):
+        """A pixel position in the cell as a position in the 100 % cell."""
+        return (q - self.margin) / self.unit + 1
+
+
+def check_colour(state, checked, x, y, g):
+    last = g.margin + g.box - 1
+    if not (g.margin <= x <= last and g.margin <= y <= last):
         return MAGENTA
     border, ring, f0, f1, mark = CHECK_STYLE[state]
-    if x in (1, TOGGLE - 2) or y in (1, TOGGLE - 2):
+    depth = min(x - g.margin, y - g.margin, last - x, last - y)
+    if depth < g.line:
         return border
-    if x in (2, TOGGLE - 3) or y in (2, TOGGLE - 3):
+    if depth < 2 * g.line:
         base = ring
     else:
-        base = mix(f0, f1, ((x - 3) + (y - 3)) / 16)
+        first, fill = g.margin + 2 * g.line, g.box - 4 * g.line
+        base = mix(f0, f1, ((x - first) + (y - first)) / (2 * (fill - 1)))
     if not checked:
         return base
     n = 4
     hits = 0
     for sy in range(n):
         for sx in range(n):
-            qx, qy = x + (sx + 0.5) / n, y + (sy + 0.5) / n
+            qx, qy = g.units(x + (sx + 0.5) / n), g.units(y + (sy + 0.5) / n)
             d = min(seg_distance(qx, qy, TICK[i], TICK[i + 1]) for i in range(len(TICK) - 1))
             hits += d <= TICK_HALF_WIDTH
     return mix(base, mark, hits / (n * n))
 
 
-def radio_colour(state, checked, x, y):
+def radio_colour(state, checked, x, y, g):
     border, ring, f0, f1, mark = CHECK_STYLE[state]
     dot0 = mix(mark, (255, 255, 255), 0.45)
     n = 8
@@ -722,7 +867,7 @@ def radio_colour(state, checked, x, y):
     inside = 0
     for sy in range(n):
         for sx in range(n):
-            qx, qy = x + (sx + 0.5) / n, y + (sy + 0.5) / n
+            qx, qy = g.units(x + (sx + 0.5) / n), g.units(y + (sy + 0.5) / n)
             d = math.hypot(qx - RADIO_CENTRE, qy - RADIO_CENTRE)
             if d > RADIO_R:
                 c = PUSH_BACKDROP
@@ -763,27 +908,41 @@ def write_bmp24(name, img):
     write_bytes(name, head + info + pixels)
 
 
-def draw_control_sprite():
-    img = Image.new("RGB", (CONTROL_W, CONTROL_H), MAGENTA)
+def draw_control_sprite(s):
+    img = Image.new("RGB", (s(CONTROL_W), s(CONTROL_H)), MAGENTA)
     px = img.load()
-    for state, x0 in zip(STATES, PUSH_XS):
-        for y in range(PUSH_H):
-            for x in range(PUSH_W):
-                px[x0 + x, PUSH_Y + y] = push_face_colour(state, x, y)
-    for k in range(8):
+    corner, line = outline_corner(s), s(OUTLINE_LINE)
+    y0, h = s.span(PUSH_Y, PUSH_H)
+    for state, push_x in zip(STATES, PUSH_XS):
+        x0, w = s.span(push_x, PUSH_W)
+        for y in range(h):
+            for x in range(w):
+                px[x0 + x, y0 + y] = push_face_colour(state, x, y, w, h, corner, line)
+    columns = [s.span(k * TOGGLE, TOGGLE) for k in range(8)]
+    rows = [(s.span(CHECK_Y, TOGGLE), check_colour), (s.span(RADIO_Y, TOGGLE), radio_colour)]
+    box = ToggleBox(s, min(length for _, length in columns + [span for span, _ in rows]))
+    for k, (x0, w) in enumerate(columns):
         state, checked = STATES[k % 4], k >= 4
-        for y in range(TOGGLE):
-            for x in range(TOGGLE):
-                px[k * TOGGLE + x, CHECK_Y + y] = check_colour(state, checked, x, y)
-                px[k * TOGGLE + x, RADIO_Y + y] = radio_colour(state, checked, x, y)
-    write_bmp24("control_sprite.bmp", img)
+        for (y0, h), colour in rows:
+            for y in range(h):
+                for x in range(w):
+                    px[x0 + x, y0 + y] = colour(state, checked, x, y, box)
+    write_bmp24(s.file_name("control_sprite", ".bmp"), img)
 
 
 # ---------------------------------------------------------------------------
-# Icons: one 32-bit DIB entry per file
+# Icons: 32-bit DIB entries; entry 0 is the size the program loads at 100 %,
+# the entries after it serve larger display scales
 # ---------------------------------------------------------------------------
 
-def write_ico(name, img):
+DEFAULT_ITEM_ICON_SIZES = (32, 48, 64)      # a tab's icon at 100, 150 and 200 %
+CATALOGUE_TAB_ICON_SIZES = (64, 48)         # shown at 32, 48 and 64 px in its tab
+PROGRAM_ICON_SIZES = (64, 24, 32)           # small icons of 24 and 32 px at 150 and 200 %
+PREVIEW_WINDOW_ICON_SIZES = (64, 24, 32)
+
+
+def ico_image(img):
+    """The DIB of one entry: header, colour bits, AND mask."""
     n = img.width
     assert img.size == (n, n) and img.mode == "RGBA"
     mask_stride = (n + 31) // 32 * 4
@@ -799,15 +958,24 @@ def write_ico(name, img):
             colour += bytes((b, g, r, a))
         mask += bits
     info = struct.pack("<IiiHHIIiiII", 40, n, 2 * n, 1, 32, 0, len(colour) + len(mask), 0, 0, 0, 0)
-    body = info + bytes(colour) + bytes(mask)
-    head = struct.pack("<HHH", 0, 1, 1)
-    entry = struct.pack("<BBBBHHII", n & 0xFF, n & 0xFF, 0, 0, 1, 32, len(body), 6 + 16)
-    write_bytes(name, head + entry + body)
+    return info + bytes(colour) + bytes(mask)
 
 
-def draw_default_item_icon():
+def write_ico(name, images):
+    bodies = [ico_image(img) for img in images]
+    head = struct.pack("<HHH", 0, 1, len(images))
+    entries = bytearray()
+    offset = len(head) + 16 * len(images)
+    for img, body in zip(images, bodies):
+        n = img.width
+        entries += struct.pack("<BBBBHHII", n & 0xFF, n & 0xFF, 0, 0, 1, 32, len(body), offset)
+        offset += len(body)
+    write_bytes(name, head + bytes(entries) + b"".join(bodies))
+
+
+def default_item_icon(size):
     """A puzzle piece: the stand-in picture of an item without its own icon."""
-    a = Art(32, units=32, ss=8)
+    a = Art(size, units=32, ss=8)
     piece = a.rect(5, 9, 24, 28, r=2.5)
     piece = a.union(piece, a.ellipse(14.5, 6.5, 3.8), a.rect(12.5, 7, 16.5, 10),
                     a.ellipse(26.5, 18.5, 3.8), a.rect(23, 16.5, 27, 20.5))
@@ -817,7 +985,7 @@ def draw_default_item_icon():
     a.outlined(piece, a.linear((4, 3), (28, 30), [(0, (120, 190, 255)), (1, (25, 85, 190))]),
                (12, 40, 100), 1.1)
     a.gloss(piece, 3, 17, alpha=120)
-    write_ico("default_item_icon.ico", clear_transparent(a.result()))
+    return clear_transparent(a.result())
 
 
 def rifle_points():
@@ -834,9 +1002,9 @@ def rifle_points():
     ]
 
 
-def draw_catalogue_tab_icon():
+def catalogue_tab_icon(size):
     """Skull over crossed rifles, bright enough for the blue banner."""
-    a = Art(64, units=64, ss=4)
+    a = Art(size, units=64, ss=4)
     rifles = a.blank()
     for part in rifle_points():
         pts = rotate_points(part, -40, 32, 37)
@@ -857,12 +1025,12 @@ def draw_catalogue_tab_icon():
         a.stroke([(x, 39.5), (x, 43.5)], 1.1, m=teeth)
     a.paint(teeth, (60, 70, 100))
     a.gloss(a.ellipse(32, 25, 14, 13), 12, 24, alpha=90)
-    write_ico("catalogue_tab_icon.ico", clear_transparent(a.result()))
+    return clear_transparent(a.result())
 
 
-def draw_program_icon():
+def program_icon(size):
     """Red crosshair on a dark round badge."""
-    a = Art(64, units=64, ss=4)
+    a = Art(size, units=64, ss=4)
     c = 32.0
     badge = a.ellipse(c, c, 30.5)
     a.glow(badge, (0, 0, 0, 160), 1.2)
@@ -879,11 +1047,11 @@ def draw_program_icon():
                                                    (1, (170, 0, 0))]),
                (40, 0, 0, 220), 0.9)
     a.gloss(a.ellipse(c, c, 28), 4, 30, alpha=60)
-    write_ico("program_icon.ico", clear_transparent(a.result()))
+    return clear_transparent(a.result())
 
 
 def draw_main_window_icon():
-    write_ico("main_window_icon.ico", Image.new("RGBA", (64, 64), (0, 0, 0, 0)))
+    write_ico("main_window_icon.ico", [Image.new("RGBA", (64, 64), (0, 0, 0, 0))])
 
 
 def shield_points(cx=32.0, top=5.0, bottom=60.0, half=25.0):
@@ -896,9 +1064,9 @@ def shield_points(cx=32.0, top=5.0, bottom=60.0, half=25.0):
     return left + right[1:] + crown[1:] + crown2[1:-1]
 
 
-def draw_preview_window_icon():
+def preview_window_icon(size):
     """A shield with a magnifying glass."""
-    a = Art(64, units=64, ss=4)
+    a = Art(size, units=64, ss=4)
     outer = a.poly(shield_points())
     inner = a.poly(shield_points(top=8.5, bottom=56.0, half=21.5))
     a.glow(outer, (0, 0, 0, 150), 1.2)
@@ -915,7 +1083,15 @@ def draw_preview_window_icon():
     rim = a.ring(28.5, 28.5, 12.0, 9.0)
     a.outlined(rim, a.linear((0, 16), (0, 41), [(0, (255, 255, 255)), (1, (190, 200, 215))]),
                (10, 20, 50, 230), 0.9)
-    write_ico("preview_window_icon.ico", clear_transparent(a.result()))
+    return clear_transparent(a.result())
+
+
+def draw_icons():
+    write_ico("default_item_icon.ico", [default_item_icon(n) for n in DEFAULT_ITEM_ICON_SIZES])
+    write_ico("catalogue_tab_icon.ico", [catalogue_tab_icon(n) for n in CATALOGUE_TAB_ICON_SIZES])
+    write_ico("program_icon.ico", [program_icon(n) for n in PROGRAM_ICON_SIZES])
+    draw_main_window_icon()
+    write_ico("preview_window_icon.ico", [preview_window_icon(n) for n in PREVIEW_WINDOW_ICON_SIZES])
 
 
 # ---------------------------------------------------------------------------
@@ -1392,13 +1568,10 @@ THUMBS = (
 
 
 def main():
-    draw_frame_sprite()
-    draw_control_sprite()
-    draw_default_item_icon()
-    draw_catalogue_tab_icon()
-    draw_program_icon()
-    draw_main_window_icon()
-    draw_preview_window_icon()
+    for dpi in (BASE_DPI,) + SCALED_DPIS:
+        draw_frame_sprite(Scale(dpi))
+        draw_control_sprite(Scale(dpi))
+    draw_icons()
     draw_background()
     for name, size, draw in THUMBS:
         draw(name, size)

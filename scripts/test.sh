@@ -21,6 +21,8 @@ for arch in ${TEST_ARCHES:-i686 x86_64}; do
 
   echo "== $arch: test"
   "$root/scripts/run-tests-under-wine.sh" "$build" || status=1
+  echo "== $arch: test at 150 % (144 DPI)"
+  WINE_DPI=144 "$root/scripts/run-tests-under-wine.sh" "$build" || status=1
 done
 
 echo "== end to end: the 32-bit program driven like a user"

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Makes a Wine prefix for the project once (later calls return at once).
-#   wine-prefix.sh PREFIX [--virtual-desktop]
+#   wine-prefix.sh PREFIX [--virtual-desktop [WxH]]
 # The prefix maps the Chinese UI font names to an installed CJK font, turns
 # off the crash dialog (a crashing test exits with a backtrace instead of
 # waiting for a click) and, with --virtual-desktop, runs every window inside a
-# Wine desktop so that window management needs no X window manager.
+# Wine desktop (1280x1024 unless told) so that window management needs no X
+# window manager. WINE_DPI (96 unless set) is the display's DPI: Wine reads
+# it from LogPixels, one DPI for the whole session.
 set -euo pipefail
 prefix="$1"
 desktop="${2:-}"
+desktop_size="${3:-1280x1024}"
 export WINEPREFIX="$prefix"
 . "$(dirname "$0")/wine-env.sh"
 
@@ -24,9 +27,14 @@ trap 'rm -f "$reg" "$reg.utf8"' EXIT
   printf '"Microsoft Sans Serif"="Liberation Sans"\r\n\r\n'
   printf '[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n'
   printf '"ShowCrashDialog"=dword:00000000\r\n\r\n'
+  dpi="${WINE_DPI:-96}"
+  if [ "$dpi" != 96 ]; then
+    printf '[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"LogPixels"=dword:%08x\r\n\r\n' "$dpi"
+    printf '[HKEY_CURRENT_CONFIG\\Software\\Fonts]\r\n"LogPixels"=dword:%08x\r\n\r\n' "$dpi"
+  fi
   if [ "$desktop" = "--virtual-desktop" ]; then
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n\r\n'
-    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="1280x1024"\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="%s"\r\n\r\n' "$desktop_size"
   fi
 } > "$reg.utf8"
 

@@ -32,6 +32,28 @@ bool FindIcoImage(const unsigned char* data, std::size_t size, int index, IcoIma
   return true;
 }
 
+int BestIcoIndexFor(const unsigned char* data, std::size_t size, int pixels) {
+  if (!data || size < kHeaderSize) return -1;
+  const int count = data[4] | data[5] << 8;
+  int best = -1;
+  int bestWidth = 0;
+  for (int index = 0; index < count; ++index) {
+    IcoImage image;
+    if (!FindIcoImage(data, size, index, &image)) break;
+    const int width = image.width ? image.width : 256;  // 0 stands for 256
+    const bool fits = width >= pixels;
+    const bool bestFits = bestWidth >= pixels;
+    // A fitting image beats one too small; among fitting ones the smallest,
+    // among small ones the largest.
+    if (best < 0 || (fits && (!bestFits || width < bestWidth)) ||
+        (!fits && !bestFits && width > bestWidth)) {
+      best = index;
+      bestWidth = width;
+    }
+  }
+  return best;
+}
+
 HICON IconFromIcoImage(const IcoImage& image, int size) {
   // Size 0 with no LR_DEFAULTSIZE: the image's own size.
   return CreateIconFromResourceEx(const_cast<PBYTE>(image.bytes), image.size, TRUE,

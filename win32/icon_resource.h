@@ -20,6 +20,11 @@ struct IcoImage {
 // image it names does not lie within the data.
 bool FindIcoImage(const unsigned char* data, std::size_t size, int index, IcoImage* image);
 
+// The index of the directory entry that suits an icon drawn size x size
+// pixels: the smallest image at least that large, or else the largest one;
+// -1 when the data hold no directory.
+int BestIcoIndexFor(const unsigned char* data, std::size_t size, int pixels);
+
 // An icon of the image; size 0 keeps the size stored in the image, any other
 // size asks the system to scale it to size x size. Null when the system
 // refuses the image. The caller destroys the icon.

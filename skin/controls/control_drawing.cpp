@@ -4,7 +4,9 @@
 #include <string>
 
 #include "skin/controls/control_discovery.h"
+#include "skin/core/dpi.h"
 #include "skin/core/drawing_resources.h"
+#include "skin/core/scaled_resources.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "win32/failure_trace.h"
@@ -14,6 +16,8 @@ namespace skin {
 
 namespace {
 
+// The sprite's cells at 96 DPI; a sprite drawn for another scale has them
+// at scaled places (ScaleCell).
 // Push-button faces: one row of four cells (normal, hot, pressed, disabled).
 constexpr int kPushWidth = 40;
 constexpr int kPushHeight = 23;
@@ -25,6 +29,7 @@ constexpr int kToggleSize = 15;
 constexpr int kCheckBoxRow = 25;
 constexpr int kRadioButtonRow = 40;
 constexpr int kCheckedOffset = 4 * kToggleSize;
+constexpr int kToggleTextGap = 1;
 constexpr COLORREF kTransparent = RGB(255, 0, 255);
 
 // Which cell of a row the button's state picks; disabled wins over the draw
@@ -41,35 +46,50 @@ int StateIndex(HWND button) {
   }
 }
 
-void DrawPushFace(HDC dc, HWND button, int width, int height, const std::string& text) {
+// The sprite and the scale a button is drawn at: its top-level window's.
+struct Sprite {
+  HDC dc;
+  int dpi;
+};
+
+Sprite SpriteFor(HWND button) {
+  const HWND root = GetAncestor(button, GA_ROOT);
+  const ScaledResources& scaled = ScaledResourcesAt(DpiOf(root ? root : button));
+  return {scaled.controlSprite, scaled.dpi};
+}
+
+void DrawPushFace(HDC dc, const Sprite& sprite, HWND button, int width, int height,
+                  const std::string& text) {
   const int x = StateIndex(button) * kPushWidth;
-  const RECT cell = {x, 0, x + kPushWidth, kPushHeight};
-  const RECT inner = {x + kPushMargin, kPushMargin, x + kPushWidth - kPushMargin,
-                      kPushHeight - kPushMargin};
+  const RECT cell = ScaleCell(x, 0, kPushWidth, kPushHeight, sprite.dpi);
+  const RECT inner = ScaleCell(x + kPushMargin, kPushMargin, kPushWidth - 2 * kPushMargin,
+                               kPushHeight - 2 * kPushMargin, sprite.dpi);
   const RECT all = {0, 0, width, height};
-  DrawNineSlice(dc, all, cell, inner);
+  DrawNineSlice(dc, sprite.dc, all, cell, inner);
   if (!text.empty()) {
     RECT box = all;
     DrawTextA(dc, text.c_str(), -1, &box, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS);
   }
 }
 
-void DrawToggle(HDC dc, HWND button, int row, int width, int height, const std::string& text) {
+void DrawToggle(HDC dc, const Sprite& sprite, HWND button, int row, int width, int height,
+                const std::string& text) {
   int x = StateIndex(button) * kToggleSize;
   if (ReadProp(button, prop::kChecked) == 1) x += kCheckedOffset;
-  TransparentBlt(dc, 0, 0, kToggleSize, kToggleSize, Resources().SpriteDC, x, row, kToggleSize,
-                 kToggleSize, kTransparent);
+  const RECT cell = ScaleCell(x, row, kToggleSize, kToggleSize, sprite.dpi);
+  const int size = Scale(kToggleSize, sprite.dpi);
+  TransparentBlt(dc, 0, 0, size, size, sprite.dc, cell.left, cell.top, cell.right - cell.left,
+                 cell.bottom - cell.top, kTransparent);
   if (!text.empty()) {
-    RECT box = {kToggleSize + 1, 0, width, height};
+    RECT box = {size + Scale(kToggleTextGap, sprite.dpi), 0, width, height};
     DrawTextA(dc, text.c_str(), -1, &box, DT_SINGLELINE | DT_LEFT | DT_VCENTER | DT_END_ELLIPSIS);
   }
 }
 
 // One part of the nine; BitBlt when the sizes agree, as they do for corners.
-void CopyPart(HDC dc, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) {
+void CopyPart(HDC dc, HDC sprite, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) {
   // A negative size would mirror the part over its neighbours.
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-  HDC sprite = Resources().SpriteDC;
   if (dw == sw && dh == sh) {
     BitBlt(dc, dx, dy, dw, dh, sprite, sx, sy, SRCCOPY);
   } else {
@@ -79,7 +99,8 @@ void CopyPart(HDC dc, int dx, int dy, int dw, int dh, int sx, int sy, int sw, in
 
 }  // namespace
 
-void DrawNineSlice(HDC dc, const RECT& dest, const RECT& sourceCell, const RECT& inner) {
+void DrawNineSlice(HDC dc, HDC sprite, const RECT& dest, const RECT& sourceCell,
+                   const RECT& inner) {
   const int left = inner.left - sourceCell.left;
   const int top = inner.top - sourceCell.top;
   const int right = sourceCell.right - inner.right;
@@ -101,7 +122,7 @@ void DrawNineSlice(HDC dc, const RECT& dest, const RECT& sourceCell, const RECT&
   // Row by row, left to right.
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 3; ++column) {
-      CopyPart(dc, dx[column], dy[row], dw[column], dh[row], sx[column], sy[row], sw[column],
+      CopyPart(dc, sprite, dx[column], dy[row], dw[column], dh[row], sx[column], sy[row], sw[column],
                sh[row]);
     }
   }
@@ -112,6 +133,7 @@ void DrawSkinnedButton(HWND button, HDC dc) {
   int height = 0;
   GetWindowSize(button, &width, &height);
   const DrawingResources& r = Resources();
+  const Sprite sprite = SpriteFor(button);
 
   // Composed off-screen so the button reaches the screen in one copy.
   win32::ScopedMemoryDC memory(r.SpriteDC);
@@ -128,13 +150,13 @@ void DrawSkinnedButton(HWND button, HDC dc) {
   FillRect(memory.get(), &all, r.FaceBrush.get());
   switch (ReadProp(button, prop::kControlKind)) {
     case kPushButtonKind:
-      DrawPushFace(memory.get(), button, width, height, text);
+      DrawPushFace(memory.get(), sprite, button, width, height, text);
       break;
     case kCheckBoxKind:
-      DrawToggle(memory.get(), button, kCheckBoxRow, width, height, text);
+      DrawToggle(memory.get(), sprite, button, kCheckBoxRow, width, height, text);
       break;
     case kRadioButtonKind:
-      DrawToggle(memory.get(), button, kRadioButtonRow, width, height, text);
+      DrawToggle(memory.get(), sprite, button, kRadioButtonRow, width, height, text);
       break;
     default:
       break;

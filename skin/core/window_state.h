@@ -28,8 +28,19 @@ struct WindowState {
   // The banner and status heights the caches were rendered with.
   int cacheBanner = 0;
   int cacheStatus = 0;
+  // The DPI they were rendered at.
+  int cacheDpi = 0;
   // What the last render changed on the window, for the caller to repaint.
   win32::ScopedRegion changed;
+  // The DPI the window is drawn at once a WM_DPICHANGED gave one; 0 until
+  // then (the system's DPI of the window counts).
+  int dpi = 0;
+  // The lengths the window was attached with, at 96 DPI, for a new DPI to
+  // scale again.
+  int logicalBanner = 0;
+  int logicalStatus = 0;
+  int logicalMinWidth = 0;
+  int logicalMinHeight = 0;
 };
 
 // The engine's state of the window, or null when it keeps none.

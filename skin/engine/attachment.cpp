@@ -5,11 +5,15 @@
 #include <vector>
 
 #include "skin/controls/control_discovery.h"
+#include "skin/core/dpi.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "skin/core/window_state.h"
 #include "skin/engine/frame_proc.h"
+#include "skin/frame/frame_metrics.h"
 #include "skin/frame/rendering.h"
+#include "skin/items/item_scaling.h"
+#include "skin/items/tab_geometry.h"
 
 namespace skin {
 
@@ -22,9 +26,6 @@ constexpr std::int32_t kSmallestBannerHeight = 26;
 constexpr std::int32_t kDefaultStatusHeight = 26;
 constexpr std::int32_t kDefaultMinWidth = 150;
 constexpr std::int32_t kDefaultMinHeight = 100;
-
-// Buttons are made at (0, 1); every render places them from the right.
-constexpr int kButtonTop = 1, kButtonHeight = 19, kCloseWidth = 40, kButtonWidth = 27;
 
 bool SystemMenuOffersMaximize(HWND window) {
   // A menu without the command answers -1, which counts as disabled.
@@ -42,8 +43,22 @@ bool UpdateHeight(HWND window, const char* name, std::int32_t height) {
   return true;
 }
 
-void AddButton(WindowRecord& record, CaptionButtonId id, int width) {
-  AddItem(record, kCaptionButtonItem, id, 0, kButtonTop, width, kButtonHeight, "", std::nullopt);
+// The properties hold the window's lengths at its DPI; its state keeps them
+// at 96 DPI. True when a height changed.
+bool WriteScaledLengths(HWND window, const WindowState& state, int dpi) {
+  bool heightsChanged = UpdateHeight(window, prop::kBannerHeight, Scale(state.logicalBanner, dpi));
+  heightsChanged =
+      UpdateHeight(window, prop::kStatusHeight, Scale(state.logicalStatus, dpi)) || heightsChanged;
+  WriteProp(window, prop::kMinWidth, SaneLength(Scale(state.logicalMinWidth, dpi)));
+  WriteProp(window, prop::kMinHeight, SaneLength(Scale(state.logicalMinHeight, dpi)));
+  return heightsChanged;
+}
+
+// Buttons are made at the top; every render places them from the right.
+void AddButton(WindowRecord& record, CaptionButtonId id, const FrameMetrics& m) {
+  const int width = id == kCloseButton ? m.closeButtonWidth : m.captionButtonWidth;
+  AddItem(record, kCaptionButtonItem, id, 0, m.captionButtonTop, width, m.captionButtonHeight, "",
+          std::nullopt);
 }
 
 bool IsRegistered(HWND window) { return FindRecord(window) != nullptr; }
@@ -60,11 +75,19 @@ bool AttachWindow(HWND window, std::optional<std::int32_t> bannerHeight,
   // that cannot be subclassed cannot be served: nothing is touched then.
   ForgetDeadWindows();
   if (!SubclassOnce(window, FrameProc)) return false;
-  const std::int32_t banner =
+  const bool registered = IsRegistered(window);
+  WindowState& state = WindowStateOf(window);
+  if (state.dpi == 0) state.dpi = SystemDpiOfWindow(window);
+  const FrameMetrics& m = FrameMetricsAt(state.dpi);
+  // Lengths are given at 96 DPI.
+  state.logicalBanner =
       std::max(SaneLength(bannerHeight.value_or(kDefaultBannerHeight)), kSmallestBannerHeight);
-  const std::int32_t status = SaneLength(statusHeight.value_or(kDefaultStatusHeight));
-  bool heightsChanged = UpdateHeight(window, prop::kBannerHeight, banner);
-  heightsChanged = UpdateHeight(window, prop::kStatusHeight, status) || heightsChanged;
+  state.logicalStatus = SaneLength(statusHeight.value_or(kDefaultStatusHeight));
+  if (!registered) {
+    state.logicalMinWidth = SaneLength(minWidth.value_or(kDefaultMinWidth));
+    state.logicalMinHeight = SaneLength(minHeight.value_or(kDefaultMinHeight));
+  }
+  const bool heightsChanged = WriteScaledLengths(window, state, state.dpi);
 
   const LONG style = GetWindowLongA(window, GWL_STYLE);
   const bool wantsMinimize = minimizeBox.value_or((style & WS_MINIMIZEBOX) != 0);
@@ -74,13 +97,14 @@ bool AttachWindow(HWND window, std::optional<std::int32_t> bannerHeight,
                                  ? *maximizeBox
                                  : (style & WS_MINIMIZEBOX) != 0 && SystemMenuOffersMaximize(window);
 
-  if (!IsRegistered(window)) {
+  if (!registered) {
     SetStyleBits(window, WS_CAPTION, WS_SYSMENU);
     SetStyleBits(window, 0, WS_MINIMIZEBOX);
 
     auto record = std::make_unique<WindowRecord>();
     record->hWnd = window;
-    AddButton(*record, kCloseButton, kCloseWidth);
+    record->nNextTabLeft = TabMetricsAt(state.dpi).firstLeft;
+    AddButton(*record, kCloseButton, m);
     if (!wantsMaximize) {
       // Without the button the system must not offer maximising either
       // (its menu, Win+Up): the window would be stuck with no restore.
@@ -88,21 +112,20 @@ bool AttachWindow(HWND window, std::optional<std::int32_t> bannerHeight,
     } else {
       SetStyleBits(window, 0, WS_MAXIMIZEBOX);
       WriteProp(window, prop::kHasMaximizeBox, 1);
-      AddButton(*record, kMaximizeButton, kButtonWidth);
-      AddButton(*record, kRestoreButton, kButtonWidth);
+      AddButton(*record, kMaximizeButton, m);
+      AddButton(*record, kRestoreButton, m);
     }
-    if (wantsMinimize) AddButton(*record, kMinimizeButton, kButtonWidth);
-    if (mainMenuButton) AddButton(*record, kMainMenuButton, kButtonWidth);
-    if (helpButton) AddButton(*record, kHelpButton, kButtonWidth);
-    if (status > 0) {
-      record->nStatusItem = AddItem(*record, kStatusTextItem, 0, 0, kButtonTop, kButtonWidth,
-                                    kButtonHeight, "", std::nullopt);
+    if (wantsMinimize) AddButton(*record, kMinimizeButton, m);
+    if (mainMenuButton) AddButton(*record, kMainMenuButton, m);
+    if (helpButton) AddButton(*record, kHelpButton, m);
+    if (state.logicalStatus > 0) {
+      // Placed in the status band by every render.
+      record->nStatusItem = AddItem(*record, kStatusTextItem, 0, 0, m.captionButtonTop,
+                                    m.captionButtonWidth, m.captionButtonHeight, "", std::nullopt);
     }
     // The border sizes through the frame's own hit-testing, never the system's.
     WriteProp(window, prop::kSizable, sizable ? 1 : 0);
     SetStyleBits(window, WS_THICKFRAME);
-    WriteProp(window, prop::kMinWidth, SaneLength(minWidth.value_or(kDefaultMinWidth)));
-    WriteProp(window, prop::kMinHeight, SaneLength(minHeight.value_or(kDefaultMinHeight)));
 
     g_windowRegistry->records.push_back(std::move(record));
     WriteProp(window, prop::kRegistryIndex,
@@ -119,10 +142,23 @@ bool EnableSizing(HWND window, std::optional<std::int32_t> minWidth,
                   std::optional<std::int32_t> minHeight) {
   if (!FindRecord(window)) return false;
   WriteProp(window, prop::kSizable, 1);
-  WriteProp(window, prop::kMinWidth, SaneLength(minWidth.value_or(kDefaultMinWidth)));
-  WriteProp(window, prop::kMinHeight, SaneLength(minHeight.value_or(kDefaultMinHeight)));
+  WindowState& state = WindowStateOf(window);
+  state.logicalMinWidth = SaneLength(minWidth.value_or(kDefaultMinWidth));
+  state.logicalMinHeight = SaneLength(minHeight.value_or(kDefaultMinHeight));
+  WriteScaledLengths(window, state, DpiOf(window));
   SetStyleBits(window, 0, WS_THICKFRAME);
   RenderFrame(window, true);
+  return true;
+}
+
+bool ScaleWindowTo(HWND window, int dpi) {
+  WindowRecord* record = FindRecord(window);
+  WindowState* state = FindWindowState(window);
+  if (!record || !state || !win32::IsDisplayDpi(dpi)) return false;
+  const int oldDpi = DpiOf(window);
+  state->dpi = dpi;
+  WriteScaledLengths(window, *state, dpi);
+  ScaleItems(*record, oldDpi, dpi);
   return true;
 }
 

@@ -16,7 +16,8 @@ extern bool g_skinChildControls;
 // settings as properties. Not given: banner 80 (never below 26), status 26,
 // minimise button from WS_MINIMIZEBOX, maximise button when the system menu
 // offers SC_MAXIMIZE, minimum size 150 x 100. A second attach changes only
-// the two heights. False when hWnd is not a window.
+// the two heights. Lengths are given at 96 DPI; the properties hold them
+// at the window's DPI. False when hWnd is not a window.
 bool AttachWindow(HWND window, std::optional<std::int32_t> bannerHeight,
                   std::optional<std::int32_t> statusHeight, std::optional<bool> minimizeBox,
                   std::optional<bool> maximizeBox, bool helpButton, bool mainMenuButton,
@@ -26,6 +27,12 @@ bool AttachWindow(HWND window, std::optional<std::int32_t> bannerHeight,
 // Lets an attached window be resized by its border.
 bool EnableSizing(HWND window, std::optional<std::int32_t> minWidth,
                   std::optional<std::int32_t> minHeight);
+
+// The window is drawn at `dpi` from now on: its lengths and items are
+// scaled anew from their 96-DPI values. Draws nothing. False, with nothing
+// changed, for a window that is not attached or a DPI outside the ones a
+// display can have.
+bool ScaleWindowTo(HWND window, int dpi);
 
 // Skins the child controls of every attached window, now and from now on.
 void SkinChildControls();

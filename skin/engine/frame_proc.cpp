@@ -6,6 +6,7 @@
 #include <windowsx.h>
 
 #include "skin/controls/control_drawing.h"
+#include "skin/core/dpi.h"
 #include "skin/core/drawing_resources.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/skin_manager.h"
@@ -21,6 +22,7 @@
 #include "skin/items/nonclient_mouse.h"
 #include "skin/items/system_menu.h"
 #include "skin/items/tabs.h"
+#include "win32/readable_memory.h"
 
 namespace skin {
 
@@ -98,7 +100,7 @@ LRESULT OnNcHitTest(HWND window, WPARAM wParam, LPARAM lParam) {
   const int y = GET_Y_LPARAM(lParam);
   // A maximised window has no border to size, as with a system frame.
   if (ReadProp(window, prop::kSizable) == 1 && !IsZoomed(window)) {
-    if (const auto code = BorderHitCode(r, x, y)) return *code;
+    if (const auto code = BorderHitCode(r, x, y, DpiOf(window))) return *code;
   }
   // The system's codes over the caption buttons (windows with a maximise
   // button): Windows 11 shows its snap layouts over HTMAXBUTTON.
@@ -228,6 +230,36 @@ LRESULT OnTimer(HWND window, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+// The window moved to a monitor of another scale, or the scale changed.
+// The frame is scaled first, so that the window's own procedure (which lays
+// its controls out again) and the WM_SIZE of the new rectangle see it; the
+// render that size causes is the only one. Any program can post this
+// message: the rectangle is read only where it can be, and only when it is
+// one a window can have.
+LRESULT OnDpiChanged(HWND window, WPARAM wParam, LPARAM lParam) {
+  if (!ScaleWindowTo(window, LOWORD(wParam))) return Forward(window, WM_DPICHANGED, wParam, lParam);
+  const LRESULT result = Forward(window, WM_DPICHANGED, wParam, lParam);
+  const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+  if (win32::IsReadableMemory(suggested, sizeof *suggested)) {
+    const RECT r = *suggested;
+    const LONG width = r.right - r.left;
+    const LONG height = r.bottom - r.top;
+    if (width > 0 && height > 0 && width <= kLongestLength && height <= kLongestLength) {
+      SetWindowPos(window, nullptr, r.left, r.top, width, height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  if (!IsWindowOfThisThread(window) || ReadProp(window, prop::kMinimized)) return result;
+  // Same size: no WM_SIZE rendered the new scale.
+  const WindowState* state = FindWindowState(window);
+  if (state && state->cacheDpi != DpiOf(window)) {
+    RenderFrame(window, false);
+    PlacePageWindow(window);
+  }
+  InvalidateRect(window, nullptr, FALSE);
+  return result;
+}
+
 // The window's last message. Normally WM_DESTROY has detached the window
 // already; when something above the frame kept it from passing, the window
 // is forgotten here. After this its handle may name another window.
@@ -287,6 +319,7 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_GETOBJECT: return OnGetObject(window, wParam, lParam);
     case WM_SYSCOMMAND: return OnSysCommand(window, wParam, lParam);
     case WM_TIMER: return OnTimer(window, wParam, lParam);
+    case WM_DPICHANGED: return OnDpiChanged(window, wParam, lParam);
     // Message boxes, buttons, dialogs and labels on the frame take the face
     // colour; edits, list boxes and scroll bars keep their own.
     case WM_CTLCOLORMSGBOX:

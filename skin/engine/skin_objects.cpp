@@ -2,6 +2,7 @@
 #include "skin/engine/skin_objects.h"
 
 #include "skin/core/drawing_resources.h"
+#include "skin/core/scaled_resources.h"
 #include "skin/core/skin_image.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/window_registry.h"
@@ -46,6 +47,7 @@ void ReleaseSkinObjects() {
   delete g_skinManager;
   g_skinManager = nullptr;
 
+  ReleaseScaledResources();
   delete g_drawingResources;
   g_drawingResources = nullptr;
 

@@ -17,6 +17,9 @@ inline constexpr int kPanelInset = 3;
 // Caption buttons are laid out leftwards from W - 45, 27 px apart.
 inline constexpr int kFirstButtonFromRight = 45;
 inline constexpr int kButtonStep = 27;
+// Their boxes: the close button is wider.
+inline constexpr int kCaptionButtonTop = 1, kCaptionButtonHeight = 19;
+inline constexpr int kCloseButtonWidth = 40, kCaptionButtonWidth = 27;
 // Title icon and text.
 inline constexpr int kTitleIconX = 8, kTitleIconY = 6, kTitleIconSize = 16;
 inline constexpr int kTitleTextX = 8, kTitleTextXAfterIcon = 28, kTitleTextY = 9;

@@ -2,30 +2,27 @@
 #include "skin/frame/hit_testing.h"
 
 #include "skin/core/window_properties.h"
+#include "skin/frame/frame_metrics.h"
 
 namespace skin {
 
-namespace {
-
-// Corners reach further in than edges, so they are easy to catch.
-constexpr int kCornerZone = 10;
-constexpr int kEdgeZone = 3;
-
-}  // namespace
-
-std::optional<LRESULT> BorderHitCode(const RECT& r, int x, int y) {
-  const bool left = x <= r.left + kCornerZone;
-  const bool right = x >= r.right - kCornerZone;
-  const bool top = y <= r.top + kCornerZone;
-  const bool bottom = y >= r.bottom - kCornerZone;
+std::optional<LRESULT> BorderHitCode(const RECT& r, int x, int y, int dpi) {
+  // Corners reach further in than edges, so they are easy to catch.
+  const FrameMetrics& m = FrameMetricsAt(dpi);
+  const int cornerZone = m.cornerZone;
+  const int edgeZone = m.edgeZone;
+  const bool left = x <= r.left + cornerZone;
+  const bool right = x >= r.right - cornerZone;
+  const bool top = y <= r.top + cornerZone;
+  const bool bottom = y >= r.bottom - cornerZone;
   if (left && top) return HTTOPLEFT;
   if (right && top) return HTTOPRIGHT;
   if (left && bottom) return HTBOTTOMLEFT;
   if (right && bottom) return HTBOTTOMRIGHT;
-  if (x <= r.left + kEdgeZone) return HTLEFT;
-  if (x >= r.right - kEdgeZone) return HTRIGHT;
-  if (y <= r.top + kEdgeZone) return HTTOP;
-  if (y >= r.bottom - kEdgeZone) return HTBOTTOM;
+  if (x <= r.left + edgeZone) return HTLEFT;
+  if (x >= r.right - edgeZone) return HTRIGHT;
+  if (y <= r.top + edgeZone) return HTTOP;
+  if (y >= r.bottom - edgeZone) return HTBOTTOM;
   return std::nullopt;
 }
 

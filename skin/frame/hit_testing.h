@@ -10,7 +10,9 @@ namespace skin {
 
 // The border code (HTLEFT .. HTBOTTOMRIGHT) of a screen point near the edges
 // of the window rectangle, or nothing when the point is further in.
-std::optional<LRESULT> BorderHitCode(const RECT& window, int x, int y);
+// The zones reach 10 px into the corners and 3 px along the edges at 96 DPI,
+// scaled to dpi.
+std::optional<LRESULT> BorderHitCode(const RECT& window, int x, int y, int dpi = 96);
 
 // WM_NCLBUTTONDOWN: a press on a border code of a sizable window that is
 // not maximised runs the system's sizing loop for that edge.

@@ -4,7 +4,9 @@
 #include <list>
 #include <string>
 
+#include "skin/core/dpi.h"
 #include "skin/core/drawing_resources.h"
+#include "skin/frame/frame_metrics.h"
 #include "skin/frame/sprite_cells.h"
 #include "win32/dib_section.h"
 #include "win32/failure_trace.h"
@@ -14,10 +16,6 @@
 namespace skin {
 
 namespace {
-
-constexpr int kTabIconSize = 32;
-constexpr int kTabIconTop = 2;
-constexpr int kTabCaptionHeight = 16;
 
 struct ButtonCell {
   int x;
@@ -44,7 +42,7 @@ std::wstring VisibleText(const SkinItem& item) {
   return text;
 }
 
-void DrawCaptionButton(const SkinItem& item, HDC dc, bool inactive) {
+void DrawCaptionButton(const SkinItem& item, HDC dc, bool inactive, const ScaledResources& r) {
   const ButtonCell cell = CaptionButtonCell(item.nId);
   // Pressed wins over hot.
   const int row = item.bDown  ? sprite::kButtonPressedRow
@@ -53,52 +51,56 @@ void DrawCaptionButton(const SkinItem& item, HDC dc, bool inactive) {
   // An inactive window's buttons are dimmer at rest; under the mouse they
   // light up as ever.
   const BYTE alpha = inactive && !item.bDown && !item.bHot ? kInactiveAlpha : 255;
-  DrawSpritePart(dc, item.nLeft, item.nTop, item.nWidth, item.nHeight, cell.x, row, cell.width,
+  DrawSpritePart(r, dc, item.nLeft, item.nTop, item.nWidth, item.nHeight, cell.x, row, cell.width,
                  sprite::kButtonHeight, alpha);
 }
 
-void DrawTab(const SkinItem& item, HDC dc, GpGraphics* graphics) {
+void DrawTab(const SkinItem& item, HDC dc, GpGraphics* graphics, const ScaledResources& r) {
+  const FrameMetrics& m = FrameMetricsAt(r.dpi);
   // A tab in no state has no background: the banner shows through.
   const int column = item.bDown || item.bSelected ? sprite::kTabPressedX
                      : item.bHot                  ? sprite::kTabHotX
                                                   : -1;
   if (column >= 0) {
-    DrawSpritePart(dc, item.nLeft, item.nTop, item.nWidth, item.nHeight, column, sprite::kTabRow,
-                   item.nWidth, item.nHeight);
+    // The cell as large as the tab is at 96 DPI (the 60 x 52 cell for the
+    // tabs AddTab makes).
+    DrawSpritePart(r, dc, item.nLeft, item.nTop, item.nWidth, item.nHeight, column, sprite::kTabRow,
+                   MulDiv(item.nWidth, kBaseDpi, r.dpi), MulDiv(item.nHeight, kBaseDpi, r.dpi));
   }
   if (item.hIcon) {
-    DrawIconEx(dc, item.nLeft + (item.nWidth - kTabIconSize) / 2, item.nTop + kTabIconTop,
-               item.hIcon, kTabIconSize, kTabIconSize, 0, nullptr, DI_NORMAL);
+    DrawIconEx(dc, item.nLeft + (item.nWidth - m.tabIconSize) / 2, item.nTop + m.tabIconTop,
+               item.hIcon, m.tabIconSize, m.tabIconSize, 0, nullptr, DI_NORMAL);
   }
   if (item.szText && !item.szText->empty()) {
-    DrawHaloText(dc, graphics, VisibleText(item), Resources().ItemFont, item.nLeft,
-                 item.nTop + item.nHeight - kTabCaptionHeight, item.nWidth, kTabCaptionHeight,
-                 Resources().CenteredFormat);
+    DrawHaloText(dc, graphics, VisibleText(item), r.itemFont, item.nLeft,
+                 item.nTop + item.nHeight - m.tabCaptionHeight, item.nWidth, m.tabCaptionHeight,
+                 Resources().CenteredFormat, 255, r.dpi);
   }
 }
 
-void DrawStatusText(const SkinItem& item, HDC dc, GpGraphics* graphics) {
+void DrawStatusText(const SkinItem& item, HDC dc, GpGraphics* graphics, const ScaledResources& r) {
   if (!item.szText || item.szText->empty()) return;
-  DrawHaloText(dc, graphics, VisibleText(item), Resources().ItemFont, item.nLeft, item.nTop,
-               item.nWidth, item.nHeight, Resources().LeftFormat);
+  DrawHaloText(dc, graphics, VisibleText(item), r.itemFont, item.nLeft, item.nTop, item.nWidth,
+               item.nHeight, Resources().LeftFormat, 255, r.dpi);
 }
 
 }  // namespace
 
-void DrawSkinItem(const SkinItem& item, HDC dc, GpGraphics* graphics, bool inactive) {
+void DrawSkinItem(const SkinItem& item, HDC dc, GpGraphics* graphics, bool inactive, int dpi) {
   // Making a graphics object costs more than a caption button's whole
   // drawing: only an item with text gets one of its own.
   const bool drawsText = (item.nType == kTabItem || item.nType == kStatusTextItem) &&
                          item.szText && !item.szText->empty();
   if (!graphics && drawsText) {
     win32::ScopedGraphics own(dc);
-    DrawSkinItem(item, dc, own.get(), inactive);
+    DrawSkinItem(item, dc, own.get(), inactive, dpi);
     return;
   }
+  const ScaledResources& r = ScaledResourcesAt(dpi);
   switch (item.nType) {
-    case kCaptionButtonItem: DrawCaptionButton(item, dc, inactive); break;
-    case kTabItem: DrawTab(item, dc, graphics); break;
-    case kStatusTextItem: DrawStatusText(item, dc, graphics); break;
+    case kCaptionButtonItem: DrawCaptionButton(item, dc, inactive, r); break;
+    case kTabItem: DrawTab(item, dc, graphics, r); break;
+    case kStatusTextItem: DrawStatusText(item, dc, graphics, r); break;
     default: break;
   }
 }
@@ -120,6 +122,7 @@ struct HaloLayers {
   const GpStringFormat* format;
   int boxWidth;  // 0 for a layer that does not depend on the box's width
   int boxHeight;
+  int margin96;  // the room left round the text, the same at every scale
   // Where they go: the layer's top-left corner is the box's less margin.
   int width = 0;
   int height = 0;
@@ -129,10 +132,6 @@ struct HaloLayers {
 };
 
 constexpr size_t kKeptHalos = 32;
-// Room round a text without a layout box for what antialiasing and italic
-// overhangs add to its measured box, and to the right of a left-aligned
-// text that is narrower than its box.
-constexpr int kUnboxedMargin = 4;
 
 std::list<HaloLayers>& KeptHalos() {
   static std::list<HaloLayers> kept;
@@ -193,8 +192,11 @@ win32::ScopedBitmap DrawLayer(const HaloLayers& layers, GpFont* font, GpStringFo
 }
 
 // The layers of the text in its box, kept or made now.
+// margin: room round a text without a layout box for what antialiasing and
+// italic overhangs add to its measured box, and to the right of a
+// left-aligned text that is narrower than its box.
 const HaloLayers* LayersOf(const std::wstring& text, GpFont* font, GpStringFormat* format,
-                           int width, int height) {
+                           int width, int height, int margin) {
   const bool boxed = width > 0 && height > 0;
   // A left-aligned text that fits its box on one line looks the same in any
   // wider box: its layer ends at the text, and a resize keeps it.
@@ -203,7 +205,7 @@ const HaloLayers* LayersOf(const std::wstring& text, GpFont* font, GpStringForma
   int keyWidth = width;
   if (!boxed || IsLeftAligned(format)) line = MeasureOneLine(text, font, format);
   if (boxed && IsLeftAligned(format)) {
-    const int needed = int(line.X + line.Width) + 1 + kUnboxedMargin;
+    const int needed = int(line.X + line.Width) + 1 + margin;
     if (needed <= width) {
       layerWidth = needed;
       keyWidth = 0;
@@ -212,7 +214,7 @@ const HaloLayers* LayersOf(const std::wstring& text, GpFont* font, GpStringForma
   auto& kept = KeptHalos();
   for (auto entry = kept.begin(); entry != kept.end(); ++entry) {
     if (entry->font == font && entry->format == format && entry->boxWidth == keyWidth &&
-        entry->boxHeight == height && entry->text == text) {
+        entry->boxHeight == height && entry->margin96 == margin && entry->text == text) {
       if (entry != kept.begin()) kept.splice(kept.begin(), kept, entry);
       return &kept.front();
     }
@@ -223,13 +225,14 @@ const HaloLayers* LayersOf(const std::wstring& text, GpFont* font, GpStringForma
   layers.format = format;
   layers.boxWidth = keyWidth;
   layers.boxHeight = height;
+  layers.margin96 = margin;
   if (boxed) {
     layers.width = layerWidth;
     layers.height = height;
   } else {
-    layers.margin = kUnboxedMargin;
-    layers.width = int(line.X + line.Width) + 1 + 2 * kUnboxedMargin;
-    layers.height = int(line.Y + line.Height) + 1 + 2 * kUnboxedMargin;
+    layers.margin = margin;
+    layers.width = int(line.X + line.Width) + 1 + 2 * margin;
+    layers.height = int(line.Y + line.Height) + 1 + 2 * margin;
   }
   if (layers.width <= 0 || layers.height <= 0) return nullptr;
   const float boxWidth = boxed ? float(layerWidth) : 0.0f;
@@ -264,27 +267,36 @@ void DrawHaloText(HDC dc, GpGraphics* graphics, const char* text, GpFont* font, 
 }
 
 void DrawHaloText(HDC dc, GpGraphics* graphics, const std::wstring& wide, GpFont* font, int x,
-                  int y, int width, int height, GpStringFormat* format, BYTE textAlpha) {
+                  int y, int width, int height, GpStringFormat* format, BYTE textAlpha, int dpi) {
+  const FrameMetrics& m = FrameMetricsAt(dpi);
+  const int d = m.haloOffset;
   // The halo has no copies straight above and below the text.
-  static constexpr int kHaloOffsets[6][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {1, -1}, {1, 0}, {1, 1}};
+  const int haloOffsets[6][2] = {{-d, -d}, {-d, 0}, {-d, d}, {d, -d}, {d, 0}, {d, d}};
   static constexpr int kInPlace[1][2] = {{0, 0}};
   if (wide.empty()) return;
-  const HaloLayers* layers = LayersOf(wide, font, format, width, height);
+  const HaloLayers* layers = LayersOf(wide, font, format, width, height, m.textMargin);
   if (!layers) return;
   // What lies beneath, drawn by GDI+, must be on the DC before GDI blends.
   if (graphics) gdip::GdipFlush(graphics, Gdiplus::FlushIntentionSync);
   const int left = x - layers->margin;
   const int top = y - layers->margin;
-  BlendLayer(dc, layers->glow.get(), layers->width, layers->height, left, top, kHaloOffsets, 255);
+  BlendLayer(dc, layers->glow.get(), layers->width, layers->height, left, top, haloOffsets, 255);
   BlendLayer(dc, layers->white.get(), layers->width, layers->height, left, top, kInPlace,
              textAlpha);
 }
 
 void DrawSpritePart(HDC dc, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,
                     BYTE alpha) {
+  DrawSpritePart(ScaledResourcesAt(kBaseDpi), dc, dx, dy, dw, dh, sx, sy, sw, sh, alpha);
+}
+
+void DrawSpritePart(const ScaledResources& r, HDC dc, int dx, int dy, int dw, int dh, int sx,
+                    int sy, int sw, int sh, BYTE alpha) {
   if (dw <= 0 || dh <= 0) return;
+  const RECT cell = ScaleCell(sx, sy, sw, sh, r.dpi);
   const BLENDFUNCTION blend = {AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
-  AlphaBlend(dc, dx, dy, dw, dh, Resources().FrameSpriteDC, sx, sy, sw, sh, blend);
+  AlphaBlend(dc, dx, dy, dw, dh, r.frameSprite, cell.left, cell.top, cell.right - cell.left,
+             cell.bottom - cell.top, blend);
 }
 
 void DrawImagePart(GpGraphics* graphics, GpImage* image, float dx, float dy, float dw, float dh,

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "skin/core/dpi.h"
+#include "skin/core/scaled_resources.h"
 #include "skin/core/window_registry.h"
 #include "win32/gdiplus_flat.h"
 
@@ -16,7 +18,9 @@ namespace skin {
 // (out of 255): dimmer, as system frames draw them.
 inline constexpr BYTE kInactiveAlpha = 150;
 
-void DrawSkinItem(const SkinItem& item, HDC dc, GpGraphics* graphics, bool inactive = false);
+// dpi: the window's display scale (96: 100 %).
+void DrawSkinItem(const SkinItem& item, HDC dc, GpGraphics* graphics, bool inactive = false,
+                  int dpi = kBaseDpi);
 
 // Draws a text (system code page) in white over six dark copies offset by
 // one pixel; graphics is a GDI+ graphics object on dc. Width and height 0
@@ -26,14 +30,19 @@ void DrawHaloText(HDC dc, GpGraphics* graphics, const char* text, GpFont* font, 
 // The same for a text in UTF-16.
 // textAlpha dims the white copy (255: full).
 void DrawHaloText(HDC dc, GpGraphics* graphics, const std::wstring& text, GpFont* font, int x,
-                  int y, int width, int height, GpStringFormat* format, BYTE textAlpha = 255);
+                  int y, int width, int height, GpStringFormat* format, BYTE textAlpha = 255,
+                  int dpi = kBaseDpi);
 
 // Copies a cell of the frame sprite into the DC, blending by its alpha and
 // stretching when the sizes differ (to the nearest pixel: every stretched
 // cell repeats the same pixels along the stretch).
 // alpha dims the whole cell (255: as the sheet has it).
+// The source cell is given as on the 96-DPI sheet; the sheet of the
+// resources' scale holds it at its scaled place.
 void DrawSpritePart(HDC dc, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,
                     BYTE alpha = 255);
+void DrawSpritePart(const ScaledResources& r, HDC dc, int dx, int dy, int dw, int dh, int sx,
+                    int sy, int sw, int sh, BYTE alpha = 255);
 
 // Copies the source rectangle of the image into the destination rectangle,
 // stretching when the sizes differ.

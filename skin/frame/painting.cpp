@@ -4,7 +4,8 @@
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "skin/core/window_state.h"
-#include "skin/frame/frame_geometry.h"
+#include "skin/core/dpi.h"
+#include "skin/frame/frame_metrics.h"
 #include "win32/scoped_gdi.h"
 
 namespace skin {
@@ -44,10 +45,10 @@ void RepaintFrameEdges(HWND window) {
   const int banner = BannerHeightOf(window);
   const int status = StatusHeightOf(window);
   const int strip = height - banner - status;
+  const int inset = FrameMetricsAt(DpiOf(window)).panelInset;
   win32::ScopedWholeWindowDC dc(window);
-  BitBlt(dc.get(), 0, banner, frame::kPanelInset, strip, cache, 0, banner, SRCCOPY);
-  BitBlt(dc.get(), width - frame::kPanelInset, banner, frame::kPanelInset, strip, cache,
-         width - frame::kPanelInset, banner, SRCCOPY);
+  BitBlt(dc.get(), 0, banner, inset, strip, cache, 0, banner, SRCCOPY);
+  BitBlt(dc.get(), width - inset, banner, inset, strip, cache, width - inset, banner, SRCCOPY);
 }
 
 }  // namespace skin

@@ -3,17 +3,21 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "skin/core/background.h"
 #include "skin/core/color_and_font.h"
+#include "skin/core/dpi.h"
 #include "skin/core/drawing_resources.h"
+#include "skin/core/scaled_resources.h"
 #include "skin/core/skin_image.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "skin/core/window_state.h"
 #include "skin/frame/frame_geometry.h"
+#include "skin/frame/frame_metrics.h"
 #include "skin/frame/item_drawing.h"
 #include "skin/frame/sprite_cells.h"
 #include "skin/frame/tooltips.h"
@@ -37,6 +41,8 @@ struct Canvas {
   int height;
   int banner;
   int status;
+  const FrameMetrics& m;     // the lengths at the window's scale
+  const ScaledResources& r;  // the sheet and fonts at that scale
 };
 
 void PublishCache(HWND window, const RenderCache& cache, const char* dcName, const char* bitmapName,
@@ -50,31 +56,37 @@ void PublishCache(HWND window, const RenderCache& cache, const char* dcName, con
 // as wide as the widest window so far, it is then blended one to one,
 // which under Wine costs a fraction of stretching the sprite cell each time
 // (the same pixels: a stretched column repeats the cell's column).
-void DrawGloss(HDC dc, int width) {
-  static win32::ScopedMemoryDC strip;
-  static win32::ScopedBitmap bitmap;
-  static int stripWidth = 0;
+void DrawGloss(const Canvas& c) {
+  // One strip per scale, as wide as the widest window at it so far.
+  struct Strip {
+    win32::ScopedMemoryDC dc;
+    win32::ScopedBitmap bitmap;
+    int width = 0;
+  };
+  static std::map<int, Strip> strips;
+  const int width = c.width;
+  const int height = c.m.glossHeight;
   if (width <= 0) return;
-  if (width > stripWidth) {
+  Strip& strip = strips[c.m.dpi];
+  if (width > strip.width) {
     void* bits = nullptr;
-    win32::ScopedBitmap wider(
-        win32::Traced(win32::CreateTopDownSection(nullptr, width, kGlossHeight, &bits),
-                      "CreateDIBSection (gloss)"));
+    win32::ScopedBitmap wider(win32::Traced(
+        win32::CreateTopDownSection(nullptr, width, height, &bits), "CreateDIBSection (gloss)"));
     if (!wider) {
-      DrawSpritePart(dc, 0, 0, width, kGlossHeight, sprite::kGlossX, sprite::kGlossY,
+      DrawSpritePart(c.r, c.dc, 0, 0, width, height, sprite::kGlossX, sprite::kGlossY,
                      sprite::kGlossWidth, sprite::kGlossHeight);
       return;
     }
-    if (!strip) strip.reset(CreateCompatibleDC(nullptr));
-    SelectObject(strip.get(), wider.get());
+    if (!strip.dc) strip.dc.reset(CreateCompatibleDC(nullptr));
+    SelectObject(strip.dc.get(), wider.get());
     // Blended over fully transparent pixels the cell's own values stay.
-    DrawSpritePart(strip.get(), 0, 0, width, kGlossHeight, sprite::kGlossX, sprite::kGlossY,
+    DrawSpritePart(c.r, strip.dc.get(), 0, 0, width, height, sprite::kGlossX, sprite::kGlossY,
                    sprite::kGlossWidth, sprite::kGlossHeight);
-    bitmap = std::move(wider);
-    stripWidth = width;
+    strip.bitmap = std::move(wider);
+    strip.width = width;
   }
   const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  AlphaBlend(dc, 0, 0, width, kGlossHeight, strip.get(), 0, 0, width, kGlossHeight, blend);
+  AlphaBlend(c.dc, 0, 0, width, height, strip.dc.get(), 0, 0, width, height, blend);
 }
 
 // Makes the two cache DCs on the first render and gives them bitmaps for
@@ -108,17 +120,17 @@ bool PrepareCaches(HWND window, WindowState& state, HDC screen, int width, int h
 // outline, the status band with the bottom outline and border, the left
 // and right borders with the panel's side strips, and whatever the panel
 // gained. Everything else is panel, the same face colour at any size.
-win32::ScopedRegion ChangedBands(int width, int height, int banner, int status, int oldWidth,
-                                 int oldHeight) {
-  const int bottomBand = height - status - kPanelInset - 1;
+win32::ScopedRegion ChangedBands(const FrameMetrics& m, int width, int height, int banner,
+                                 int status, int oldWidth, int oldHeight) {
+  const int bottomBand = height - status - m.statusBandAbove - m.outlineWidth;
   const RECT bands[] = {
-      {0, 0, width, banner + 1},
+      {0, 0, width, banner + m.panelBelowBanner},
       {0, std::max(0, bottomBand), width, height},
-      {0, 0, kBorderPiece, height},
-      {width - kBorderPiece, 0, width, height},
+      {0, 0, m.borderPiece, height},
+      {width - m.borderPiece, 0, width, height},
       // What the panel gained to the right and below.
-      {std::max(0, oldWidth - kBorderPiece), 0, width, height},
-      {0, std::max(0, oldHeight - status - kPanelInset - kBorderPiece), width, height},
+      {std::max(0, oldWidth - m.borderPiece), 0, width, height},
+      {0, std::max(0, oldHeight - status - m.statusBandAbove - m.borderPiece), width, height},
   };
   win32::ScopedRegion region(CreateRectRgn(0, 0, 0, 0));
   for (const RECT& band : bands) {
@@ -134,13 +146,13 @@ win32::ScopedRegion ChangedBands(int width, int height, int banner, int status, 
 void FillBackground(const Canvas& c) {
   GpSolidFill* brush = g_background.BackgroundBrush.get();
   const float W = float(c.width);
-  const float panelTop = float(c.banner + 1);
-  const float panelBottom = float(c.height - c.status - kPanelInset);
+  const float inset = float(c.m.panelInset);
+  const float panelTop = float(c.banner + c.m.panelBelowBanner);
+  const float panelBottom = float(c.height - c.status - c.m.statusBandAbove);
   const float panelHeight = std::max(0.0f, panelBottom - panelTop);
   gdip::GdipFillRectangle(c.graphics, brush, 0, 0, W, panelTop);
-  gdip::GdipFillRectangle(c.graphics, brush, 0, panelTop, float(kPanelInset), panelHeight);
-  gdip::GdipFillRectangle(c.graphics, brush, W - float(kPanelInset), panelTop, float(kPanelInset),
-                          panelHeight);
+  gdip::GdipFillRectangle(c.graphics, brush, 0, panelTop, inset, panelHeight);
+  gdip::GdipFillRectangle(c.graphics, brush, W - inset, panelTop, inset, panelHeight);
   gdip::GdipFillRectangle(c.graphics, brush, 0, panelBottom, W, float(c.height) - panelBottom);
 }
 
@@ -181,58 +193,61 @@ void DrawBannerPicture(const Canvas& c, GpImage* image) {
   const int sx = pictureWidth < c.width ? 0 : pictureWidth - c.width;
   const int dx = pictureWidth < c.width ? c.width - pictureWidth : 0;
   const int w = pictureWidth - sx;
-  const int h = pictureHeight < c.banner + kBannerFadeHeight ? pictureHeight
-                                                             : c.banner + kBannerFadeHeight;
+  // The picture keeps its own pixel size at every scale (a photograph).
+  const int fade = c.m.bannerFadeHeight;
+  const int h = pictureHeight < c.banner + fade ? pictureHeight : c.banner + fade;
   DrawImagePart(c.graphics, image, float(dx), 0, float(w), float(h), float(sx), 0, float(w),
                 float(h));
   // The picture must be on the DC before GDI blends over it.
   gdip::GdipFlush(c.graphics, Gdiplus::FlushIntentionSync);
   if (dx > 0) {
-    DrawFade(c.dc, dx, 0, kPictureLeftFadeWidth, c.banner + kBannerFadeHeight,
-             /*horizontal=*/true, 255, 0);
+    DrawFade(c.dc, dx, 0, c.m.pictureLeftFadeWidth, c.banner + fade, /*horizontal=*/true, 255, 0);
   }
-  DrawFade(c.dc, 0, c.banner, c.width, kBannerFadeHeight, /*horizontal=*/false, 0, 255);
+  DrawFade(c.dc, 0, c.banner, c.width, fade, /*horizontal=*/false, 0, 255);
 }
 
 void DrawStatusBar(const Canvas& c, WindowRecord* record, bool sizable, bool maximized) {
-  const int top = c.height - c.status - kPanelInset;
-  DrawSpritePart(c.dc, 2, top, c.width - 4, c.status, sprite::kStatusX, sprite::kStatusY,
-                 sprite::kStatusWidth, sprite::kStatusHeight);
+  const FrameMetrics& m = c.m;
+  const int top = c.height - c.status - m.statusBandAbove;
+  DrawSpritePart(c.r, c.dc, m.statusBandInset, top, c.width - 2 * m.statusBandInset, c.status,
+                 sprite::kStatusX, sprite::kStatusY, sprite::kStatusWidth, sprite::kStatusHeight);
   if (record && record->nStatusItem >= 1 && record->nStatusItem <= record->nItemCount) {
     SkinItem& item = record->Item(record->nStatusItem);
-    item.nLeft = kStatusTextLeft;
+    item.nLeft = m.statusTextLeft;
     item.nTop = top;
-    item.nWidth = c.width - (sizable ? kStatusTextMarginSizable : kStatusTextMargin);
+    item.nWidth = c.width - (sizable ? m.statusTextMarginSizable : m.statusTextMargin);
     item.nHeight = c.status;
     item.rcItem = MakeRect(item.nLeft, item.nTop, item.nLeft + item.nWidth, item.nTop + item.nHeight);
   }
   if (sizable && !maximized) {
-    DrawSpritePart(c.dc, c.width - kGripFromCorner, c.height - kGripFromCorner, sprite::kGripSize,
-                   sprite::kGripSize, sprite::kGripX, sprite::kGripY, sprite::kGripSize,
+    DrawSpritePart(c.r, c.dc, c.width - m.gripFromCorner, c.height - m.gripFromCorner, m.gripSize,
+                   m.gripSize, sprite::kGripX, sprite::kGripY, sprite::kGripSize,
                    sprite::kGripSize);
   }
 }
 
 void DrawClientPanel(const Canvas& c) {
+  const FrameMetrics& m = c.m;
   // The panel is opaque: GDI fills it as GDI+ would, and keeps to the
   // render's clip.
-  const RECT panel = {kPanelInset, c.banner + 1, c.width - kPanelInset,
-                      c.height - c.status - kPanelInset};
+  const RECT panel = {m.panelInset, c.banner + m.panelBelowBanner, c.width - m.panelInset,
+                      c.height - c.status - m.statusBandAbove};
   FillRect(c.dc, &panel, Resources().FaceBrush.get());
   // The outline rectangle (2, B, W - 5, H - B - S - 3) in the outline pen's
-  // colour, as four one-pixel fills: the same pixels as drawing it with the
-  // 1 px pen, which GDI+ under Wine takes some milliseconds for.
+  // colour, as four fills a line thick: the same pixels as drawing it with
+  // the 1 px pen, which GDI+ under Wine takes some milliseconds for.
   ARGB color = 0;
   gdip::GdipGetPenColor(Resources().OutlinePen, &color);
   win32::ScopedBrush brush(MakeSolidFill(color));
-  const float left = 2;
+  const float line = float(m.outlineWidth);
+  const float left = float(m.outlineLeft);
   const float top = float(c.banner);
-  const float right = float(c.width - 3);
-  const float bottom = float(c.height - c.status - 3);
-  gdip::GdipFillRectangle(c.graphics, brush.get(), left, top, right - left + 1, 1);
-  gdip::GdipFillRectangle(c.graphics, brush.get(), left, bottom, right - left + 1, 1);
-  gdip::GdipFillRectangle(c.graphics, brush.get(), left, top + 1, 1, bottom - top - 1);
-  gdip::GdipFillRectangle(c.graphics, brush.get(), right, top + 1, 1, bottom - top - 1);
+  const float right = float(c.width - m.outlineRight);
+  const float bottom = float(c.height - c.status - m.statusBandAbove);
+  gdip::GdipFillRectangle(c.graphics, brush.get(), left, top, right - left + line, line);
+  gdip::GdipFillRectangle(c.graphics, brush.get(), left, bottom, right - left + line, line);
+  gdip::GdipFillRectangle(c.graphics, brush.get(), left, top + line, line, bottom - top - line);
+  gdip::GdipFillRectangle(c.graphics, brush.get(), right, top + line, line, bottom - top - line);
 }
 
 // Eight 5 x 5 pieces of the normal tab cell; the cell's inside stays unused.
@@ -241,23 +256,25 @@ void DrawBorder(const Canvas& c) {
   struct Piece {
     int sx, sy, dx, dy, dw, dh;
   };
-  const int p = kBorderPiece;
+  const int p = kBorderPiece;     // on the 96-DPI sheet
+  const int q = c.m.borderPiece;  // on the window
   const int right = sprite::kTabCellWidth - p;
   const int bottom = sprite::kTabRow + sprite::kTabCellHeight - p;
   const int W = c.width;
   const int H = c.height;
   const Piece pieces[] = {
-      {0, sprite::kTabRow, 0, 0, p, p},                  // top-left corner
-      {p, sprite::kTabRow, p, 0, W - 2 * p, p},          // top edge
-      {right, sprite::kTabRow, W - p, 0, p, p},          // top-right corner
-      {0, sprite::kTabRow + p, 0, p, p, H - 2 * p},      // left edge
-      {right, sprite::kTabRow + p, W - p, p, p, H - 2 * p},  // right edge
-      {0, bottom, 0, H - p, p, p},                       // bottom-left corner
-      {p, bottom, p, H - p, W - 2 * p, p},               // bottom edge
-      {right, bottom, W - p, H - p, p, p},               // bottom-right corner
+      {0, sprite::kTabRow, 0, 0, q, q},                      // top-left corner
+      {p, sprite::kTabRow, q, 0, W - 2 * q, q},              // top edge
+      {right, sprite::kTabRow, W - q, 0, q, q},              // top-right corner
+      {0, sprite::kTabRow + p, 0, q, q, H - 2 * q},          // left edge
+      {right, sprite::kTabRow + p, W - q, q, q, H - 2 * q},  // right edge
+      {0, bottom, 0, H - q, q, q},                           // bottom-left corner
+      {p, bottom, q, H - q, W - 2 * q, q},                   // bottom edge
+      {right, bottom, W - q, H - q, q, q},                   // bottom-right corner
   };
+
   for (const Piece& piece : pieces) {
-    DrawSpritePart(c.dc, piece.dx, piece.dy, piece.dw, piece.dh, piece.sx, piece.sy, p, p);
+    DrawSpritePart(c.r, c.dc, piece.dx, piece.dy, piece.dw, piece.dh, piece.sx, piece.sy, p, p);
   }
 }
 
@@ -268,11 +285,11 @@ struct Title {
   std::wstring text;
 };
 
-Title TitleOf(HWND window, int width) {
+Title TitleOf(HWND window, int width, const FrameMetrics& m) {
   Title title;
   title.icon = reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_SMALL, 0));
   if (!title.icon) title.icon = Resources().AppIcon;
-  const int x = title.icon ? kTitleTextXAfterIcon : kTitleTextX;
+  const int x = title.icon ? m.titleTextXAfterIcon : m.titleTextX;
   title.text = win32::AnsiToWide(GetWindowTextCopy(window).c_str());
   // No glyph is narrower than a pixel: what lies beyond the banner's width
   // is never measured or drawn.
@@ -281,38 +298,39 @@ Title TitleOf(HWND window, int width) {
 }
 
 void DrawTitle(const Canvas& c, const Title& title, bool inactive) {
-  int x = kTitleTextX;
+  const FrameMetrics& m = c.m;
+  int x = m.titleTextX;
   if (title.icon) {
-    DrawIconEx(c.dc, kTitleIconX, kTitleIconY, title.icon, kTitleIconSize, kTitleIconSize, 0,
+    DrawIconEx(c.dc, m.titleIconX, m.titleIconY, title.icon, m.titleIconSize, m.titleIconSize, 0,
                nullptr, DI_NORMAL);
-    x = kTitleTextXAfterIcon;
+    x = m.titleTextXAfterIcon;
   }
   if (!title.text.empty()) {
-    DrawHaloText(c.dc, c.graphics, title.text, Resources().CaptionFont, x, kTitleTextY, 0, 0,
-                 nullptr, inactive ? kInactiveAlpha : 255);
+    DrawHaloText(c.dc, c.graphics, title.text, c.r.captionFont, x, m.titleTextY, 0, 0, nullptr,
+                 inactive ? kInactiveAlpha : 255, m.dpi);
   }
 }
 
 // Caption buttons go leftwards from the right edge; maximise and the
 // restore button after it share one slot, as only one of them is visible.
 void LayoutAndDrawItems(const Canvas& c, WindowRecord& record) {
-  int cursor = c.width - kFirstButtonFromRight;
+  int cursor = c.width - c.m.firstButtonFromRight;
   for (auto& item : record.Items) {
     if (item->nType != kCaptionButtonItem) continue;
     item->nLeft = cursor;
     item->rcItem = MakeRect(item->nLeft, item->nTop, item->nLeft + item->nWidth,
                             item->nTop + item->nHeight);
-    if (item->nId != kMaximizeButton) cursor -= kButtonStep;
+    if (item->nId != kMaximizeButton) cursor -= c.m.buttonStep;
   }
   for (const auto& item : record.Items) {
-    if (item->bVisible) DrawSkinItem(*item, c.dc, c.graphics, record.bInactive);
+    if (item->bVisible) DrawSkinItem(*item, c.dc, c.graphics, record.bInactive, c.m.dpi);
   }
 }
 
-void SetRoundRegion(HWND window, int width, int height) {
-  win32::ScopedRegion region(
-      win32::Traced(CreateRoundRectRgn(0, 0, width + 1, height + 1, kCornerEllipse, kCornerEllipse),
-                    "CreateRoundRectRgn (window region)"));
+void SetRoundRegion(HWND window, int width, int height, const FrameMetrics& m) {
+  win32::ScopedRegion region(win32::Traced(
+      CreateRoundRectRgn(0, 0, width + 1, height + 1, m.cornerEllipse, m.cornerEllipse),
+      "CreateRoundRectRgn (window region)"));
   if (!region) return;
   // The window owns the region once it has taken it. Every caller
   // invalidates what changed itself: no redraw here.
@@ -332,11 +350,13 @@ void RenderFrame(HWND window, bool force) {
   int height = 0;
   GetWindowSize(window, &width, &height);
   WindowState* state = FindWindowState(window);
+  const int dpi = DpiOf(window);
   if (!force && state && state->front.dc() && width == state->cacheWidth &&
-      height == state->cacheHeight) {
+      height == state->cacheHeight && dpi == state->cacheDpi) {
     return;
   }
-  const Title title = TitleOf(window, width);
+  const FrameMetrics& metrics = FrameMetricsAt(dpi);
+  const Title title = TitleOf(window, width, metrics);
   // Asking for the title ran the window's own code: it may be gone now.
   if (!IsWindowOfThisThread(window)) return;
   state = &WindowStateOf(window);
@@ -345,11 +365,12 @@ void RenderFrame(HWND window, bool force) {
   const int oldWidth = state->cacheWidth;
   const int oldHeight = state->cacheHeight;
   const bool hadFrame = state->front.dc() && oldWidth > 0 && state->cacheBanner == banner &&
-                        state->cacheStatus == status;
+                        state->cacheStatus == status && state->cacheDpi == dpi;
   state->cacheWidth = width;
   state->cacheHeight = height;
   state->cacheBanner = banner;
   state->cacheStatus = status;
+  state->cacheDpi = dpi;
   WriteProp(window, prop::kCacheWidth, width);
   WriteProp(window, prop::kCacheHeight, height);
 
@@ -362,7 +383,7 @@ void RenderFrame(HWND window, bool force) {
                                   force ? CacheFit::kNewExact : CacheFit::kKeepOrGrow);
   HDC cache = state->front.dc();
   const bool bandsOnly = kept && hadFrame;
-  state->changed = bandsOnly ? ChangedBands(width, height, banner, status, oldWidth, oldHeight)
+  state->changed = bandsOnly ? ChangedBands(metrics, width, height, banner, status, oldWidth, oldHeight)
                              : win32::ScopedRegion(CreateRectRgn(0, 0, width, height));
   SelectClipRgn(cache, state->changed.get());
 
@@ -370,11 +391,12 @@ void RenderFrame(HWND window, bool force) {
   const bool maximized = ReadProp(window, prop::kMaximized) != 0;
   {
     win32::ScopedGraphics graphics(cache);
-    const Canvas c = {window, cache, graphics.get(), width, height, banner, status};
+    const Canvas c = {window, cache,  graphics.get(), width, height,
+                      banner, status, metrics,        ScaledResourcesAt(dpi)};
 
     FillBackground(c);
     if (GpImage* image = g_skinImage->operations->GetImage(g_skinImage)) DrawBannerPicture(c, image);
-    DrawGloss(c.dc, width);
+    DrawGloss(c);
     if (c.status > 0) DrawStatusBar(c, record, sizable, maximized);
     gdip::GdipFlush(c.graphics, Gdiplus::FlushIntentionSync);
     DrawClientPanel(c);
@@ -386,7 +408,7 @@ void RenderFrame(HWND window, bool force) {
     gdip::GdipFlush(c.graphics, Gdiplus::FlushIntentionSync);
     HDC back = state->back.dc();
     BitBlt(back, 0, 0, width, banner, cache, 0, 0, SRCCOPY);
-    const int statusTop = height - status - kPanelInset;
+    const int statusTop = height - status - metrics.statusBandAbove;
     if (status > 0) BitBlt(back, 0, statusTop, width, status, cache, 0, statusTop, SRCCOPY);
 
     DrawTitle(c, title, record && record->bInactive);
@@ -394,7 +416,7 @@ void RenderFrame(HWND window, bool force) {
   }
   SelectClipRgn(cache, nullptr);
   if (record) SyncTooltips(window, *record);
-  SetRoundRegion(window, width, height);
+  SetRoundRegion(window, width, height, metrics);
 }
 
 void InvalidateRendered(HWND window) {

@@ -2,6 +2,7 @@
 #include "skin/items/item_redrawing.h"
 
 #include "skin/core/window_properties.h"
+#include "skin/core/dpi.h"
 #include "skin/core/window_registry.h"
 #include "skin/core/window_state.h"
 #include "skin/frame/item_drawing.h"
@@ -33,18 +34,19 @@ void RedrawItem(HWND window, const WindowRecord& record, std::int32_t position) 
   // The frame without items comes back under the item, wiping its old look.
   BitBlt(front, item.nLeft, item.nTop, item.nWidth, item.nHeight, state->back.dc(), item.nLeft,
          item.nTop, SRCCOPY);
-  DrawSkinItem(item, front, nullptr, record.bInactive);
+  DrawSkinItem(item, front, nullptr, record.bInactive, DpiOf(window));
   CopyToWindow(window, front, item.nLeft, item.nTop, item.nWidth, item.nHeight);
 }
 
 void RelayoutTabs(HWND window) {
   WindowRecord* record = FindRecord(window);
   if (!record) return;
-  record->nNextTabLeft = tabs::kFirstLeft;
+  const TabMetrics t = TabMetricsAt(DpiOf(window));
+  record->nNextTabLeft = t.firstLeft;
   for (auto& item : record->Items) {
     if (item->nType != kTabItem || !item->bVisible) continue;
     item->nLeft = record->nNextTabLeft;
-    record->nNextTabLeft += tabs::kStep;
+    record->nNextTabLeft += t.step;
     item->rcItem =
         MakeRect(item->nLeft, item->nTop, item->nLeft + item->nWidth, item->nTop + item->nHeight);
   }
@@ -53,14 +55,16 @@ void RelayoutTabs(HWND window) {
   if (!state || !state->front.dc()) return;  // drawn with the first render
   HDC front = state->front.dc();
   const int width = state->cacheWidth;
-  BitBlt(front, 0, tabs::kTop, width, tabs::kHeight, state->back.dc(), 0, tabs::kTop, SRCCOPY);
+  BitBlt(front, 0, t.top, width, t.height, state->back.dc(), 0, t.top, SRCCOPY);
   {
     win32::ScopedGraphics graphics(front);
     for (const auto& item : record->Items) {
-      if (item->nType == kTabItem && item->bVisible) DrawSkinItem(*item, front, graphics.get());
+      if (item->nType == kTabItem && item->bVisible) {
+        DrawSkinItem(*item, front, graphics.get(), false, DpiOf(window));
+      }
     }
   }
-  CopyToWindow(window, front, 0, tabs::kTop, width, tabs::kHeight);
+  CopyToWindow(window, front, 0, t.top, width, t.height);
 }
 
 }  // namespace skin

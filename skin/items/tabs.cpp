@@ -10,17 +10,21 @@
 #include "skin/core/drawing_resources.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_state.h"
-#include "skin/frame/frame_geometry.h"
+#include "skin/core/dpi.h"
+#include "skin/core/scaled_resources.h"
+#include "skin/frame/frame_metrics.h"
 #include "skin/frame/rendering.h"
 #include "skin/frame/tooltips.h"
 #include "skin/items/item_redrawing.h"
 #include "skin/items/tab_geometry.h"
+#include "win32/icon_resource.h"
 
 namespace skin {
 
 namespace {
 
 constexpr std::size_t kIconHandleBytes = 4;
+constexpr int kTabIconPixels = 32;
 
 bool IsTabWithCaption(const SkinItem& item, const char* caption) {
   if (item.nType != kTabItem) return false;
@@ -28,7 +32,7 @@ bool IsTabWithCaption(const SkinItem& item, const char* caption) {
   return std::strcmp(text, caption ? caption : "") == 0;
 }
 
-HICON TabIcon(const void* data, std::size_t size) {
+HICON TabIcon(const void* data, std::size_t size, int dpi) {
   HICON icon = nullptr;
   if (!data) {
     // No bytes, whatever size the caller claims: the default icon.
@@ -39,9 +43,14 @@ HICON TabIcon(const void* data, std::size_t size) {
     std::memcpy(&handle, data, sizeof handle);
     icon = reinterpret_cast<HICON>(static_cast<std::intptr_t>(handle));
   } else {
-    icon = IconFromIco(data, size, 0);
+    // The file's image that suits the tab's icon box at this scale; entry 0
+    // (the one drawn for 100 %) at 96 DPI, where the box is 32 x 32.
+    const int pixels = Scale(kTabIconPixels, dpi);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    const int index = dpi == kBaseDpi ? 0 : win32::BestIcoIndexFor(bytes, size, pixels);
+    icon = index >= 0 ? IconFromIco(data, size, index) : nullptr;
   }
-  return icon ? icon : Resources().DefaultItemIcon;
+  return icon ? icon : ScaledResourcesAt(dpi).defaultItemIcon;
 }
 
 // A page becomes a plain child of the attached window.
@@ -154,8 +163,10 @@ std::int32_t AddTab(HWND window, const char* caption, const void* iconData, std:
                     std::optional<HWND> page, std::optional<EventRoutine> routine) {
   WindowRecord* record = FindRecord(window);
   if (!record) return 0;
-  if (BannerHeightOf(window) < tabs::kBannerHeight) {
-    WriteProp(window, prop::kBannerHeight, tabs::kBannerHeight);
+  const TabMetrics t = TabMetricsAt(DpiOf(window));
+  if (BannerHeightOf(window) < t.bannerHeight) {
+    WriteProp(window, prop::kBannerHeight, t.bannerHeight);
+    if (WindowState* state = FindWindowState(window)) state->logicalBanner = tabs::kBannerHeight;
     RenderFrame(window, true);
     if (!ReadProp(window, prop::kMinimized)) InvalidateRect(window, nullptr, FALSE);
     PlacePageWindow(window);
@@ -165,9 +176,9 @@ std::int32_t AddTab(HWND window, const char* caption, const void* iconData, std:
   }
   const HWND pageWindow = page.value_or(nullptr);
   const std::int32_t position =
-      AddItem(*record, kTabItem, 0, record->nNextTabLeft, tabs::kTop, tabs::kWidth, tabs::kHeight,
-              caption, TabIcon(iconData, iconSize));
-  record->nNextTabLeft += tabs::kStep;
+      AddItem(*record, kTabItem, 0, record->nNextTabLeft, t.top, t.width, t.height, caption,
+              TabIcon(iconData, iconSize, DpiOf(window)));
+  record->nNextTabLeft += t.step;
   record->nTabCount += 1;
   SkinItem& item = record->Item(position);
   item.hWndPage = pageWindow;
@@ -254,9 +265,11 @@ void PlacePageWindow(HWND window) {
   GetWindowSize(window, &width, &height);
   const int banner = BannerHeightOf(window);
   const int status = StatusHeightOf(window);
-  const int inset = frame::kPanelInset;
-  MoveWindow(page, inset, banner + 1, std::max(0, width - 2 * inset),
-             std::max(0, height - (banner + 1) - status - inset), TRUE);
+  const FrameMetrics& m = FrameMetricsAt(DpiOf(window));
+  const int inset = m.panelInset;
+  const int top = banner + m.panelBelowBanner;
+  MoveWindow(page, inset, top, std::max(0, width - 2 * inset),
+             std::max(0, height - top - status - m.statusBandAbove), TRUE);
 }
 
 }  // namespace skin

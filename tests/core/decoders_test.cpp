@@ -75,6 +75,16 @@ int IcoWithEntryAfterItsImage(std::vector<unsigned char>& ico) {
   return index;
 }
 
+int EntryCount(const std::vector<unsigned char>& ico) { return ico[4] | ico[5] << 8; }
+
+// Where entry 0's image ends.
+size_t EndOfFirstImage(const std::vector<unsigned char>& ico) {
+  std::uint32_t size = 0, offset = 0;
+  std::memcpy(&size, &ico[6 + 8], sizeof size);
+  std::memcpy(&offset, &ico[6 + 12], sizeof offset);
+  return size_t{offset} + size;
+}
+
 TEST(IconFromIco, RejectsEntriesAndImagesOutsideTheData) {
   const std::vector<unsigned char> good = Bytes(assets::kDefaultItemIcon);
   std::vector<unsigned char> entryLast;
@@ -97,12 +107,12 @@ TEST(IconFromIco, RejectsEntriesAndImagesOutsideTheData) {
   } cases[] = {
       {"a 21-byte sequence", good, 21, 0},
       {"an empty sequence", good, 0, 0},
-      {"an index past the directory", good, good.size(), 1},
+      {"an index past the directory", good, good.size(), EntryCount(good)},
       {"a negative index", good, good.size(), -1},
       {"an image offset past the data", offsetPastEnd, good.size(), 0},
       {"an image size past the data", sizePastEnd, good.size(), 0},
       {"an image size that wraps around", wrapsAround, good.size(), 0},
-      {"the image cut short", good, good.size() - 1, 0},
+      {"the image cut short", good, EndOfFirstImage(good) - 1, 0},
       // The entry's last byte, the top byte of the image offset, is gone.
       {"the directory entry running past the data", entryLast, entryLast.size() - 1, lastIndex},
   };

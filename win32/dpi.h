@@ -1,0 +1,30 @@
+// Display scale as the platform tells it. A length given at 96 DPI (100 %)
+// is Scale(length, dpi) pixels at a DPI: MulDiv's rounding, the same
+// everywhere.
+#pragma once
+
+#include <windows.h>
+
+namespace win32 {
+
+inline constexpr int kBaseDpi = 96;
+
+inline int Scale(int length, int dpi) { return MulDiv(length, dpi, kBaseDpi); }
+
+// The DPI a window is shown at: GetDpiForWindow where the system has it
+// (Windows 10 1607 and later, looked up at run time), otherwise the
+// screen's LOGPIXELSX.
+int DpiOfWindow(HWND window);
+
+// The DPI of the primary display (GetDpiForSystem where the system has it).
+int SystemDpi();
+
+// A system metric at a DPI (GetSystemMetricsForDpi where the system has it;
+// otherwise the metric at the system's DPI scaled to `dpi`).
+int SystemMetricAt(int index, int dpi);
+
+// Whether a DPI is one a display can have: Windows scales from 100 % to
+// 500 %. Anything else (any program can send a DPI change) is ignored.
+inline bool IsDisplayDpi(int dpi) { return dpi >= kBaseDpi && dpi <= 5 * kBaseDpi; }
+
+}  // namespace win32
