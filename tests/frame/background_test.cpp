@@ -2,7 +2,9 @@
 // cause in registered windows.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "assets/embedded_assets.h"
@@ -10,6 +12,8 @@
 #include "skin/core/window_properties.h"
 #include "skin/frame/rendering.h"
 #include "tests/frame/frame_test_support.h"
+#include "tests/support/import_patch.h"
+#include "tests/support/test_bytes.h"
 #include "tests/support/test_windows.h"
 #include "win32/text_conversion.h"
 
@@ -62,10 +66,7 @@ std::string TempPath(const char* utf8Name) {
 }
 
 void WriteBytes(const std::string& path, const unsigned char* data, size_t size) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr);
-  CloseHandle(file);
+  test::WriteFileBytes(path, test::Bytes(data, data + size));
 }
 
 TEST(SetBackgroundImage, AFailedLoadChangesNothingAndRedrawsNothing) {
@@ -114,6 +115,173 @@ TEST(SetBackgroundImageFromFile, ReadsAPathWithChineseCharacters) {
   EXPECT_EQ(g_skinImage->MemoryBlock, nullptr) << "a file needs no memory block";
   Skin().SetBackgroundColor(kDefaultBackgroundColor);  // lets go of the file
   DeleteFileA(path.c_str());
+}
+
+// The size limit of pictures.
+
+// GDI+ decodes a picture while a DecodeCounter lives: the program's calls
+// that load an image are counted and go on to GDI+.
+int g_decodes = 0;
+const test::ImportPatch* g_fromStream = nullptr;
+const test::ImportPatch* g_fromFile = nullptr;
+
+GpStatus WINGDIPAPI CountLoadFromStream(IStream* stream, GpImage** image) {
+  ++g_decodes;
+  return g_fromStream->original<GpStatus(WINGDIPAPI*)(IStream*, GpImage**)>()(stream, image);
+}
+
+GpStatus WINGDIPAPI CountLoadFromFile(const WCHAR* path, GpImage** image) {
+  ++g_decodes;
+  return g_fromFile->original<GpStatus(WINGDIPAPI*)(const WCHAR*, GpImage**)>()(path, image);
+}
+
+class DecodeCounter {
+ public:
+  DecodeCounter() {
+    g_decodes = 0;
+    g_fromStream = &fromStream_;
+    g_fromFile = &fromFile_;
+  }
+  ~DecodeCounter() {
+    g_fromStream = nullptr;
+    g_fromFile = nullptr;
+  }
+  DecodeCounter(const DecodeCounter&) = delete;
+  DecodeCounter& operator=(const DecodeCounter&) = delete;
+
+  bool installed() const { return fromStream_.patched() && fromFile_.patched(); }
+  int decodes() const { return g_decodes; }
+
+ private:
+  test::ImportPatch fromStream_{"gdiplus.dll", "GdipLoadImageFromStream",
+                                reinterpret_cast<const void*>(&CountLoadFromStream)};
+  test::ImportPatch fromFile_{"gdiplus.dll", "GdipLoadImageFromFile",
+                              reinterpret_cast<const void*>(&CountLoadFromFile)};
+};
+
+// A PNG of one colour, small however large the picture: GDI+ encodes a
+// 1-bit bitmap.
+test::Bytes BlankPng(int width, int height) {
+  GpBitmap* bitmap = nullptr;
+  gdip::GdipCreateBitmapFromScan0(width, height, 0, PixelFormat1bppIndexed, nullptr, &bitmap);
+  test::Bytes png = test::EncodePng(bitmap);
+  if (bitmap) gdip::GdipDisposeImage(bitmap);
+  return png;
+}
+
+// The state a refused picture must leave as it was.
+struct BackgroundSnapshot {
+  const GpImage* image;
+  HGLOBAL block;
+  ARGB brush;
+  std::int32_t width, height;
+  HBITMAP cache;
+
+  static BackgroundSnapshot Of(HWND window) {
+    return {CurrentImage(),           g_skinImage->MemoryBlock,  BackgroundBrushColor(),
+            g_background.BackgroundWidth, g_background.BackgroundHeight, CacheBitmap(window)};
+  }
+  void ExpectUnchanged(HWND window, const std::string& what) const {
+    EXPECT_EQ(CurrentImage(), image) << what;
+    EXPECT_EQ(g_skinImage->MemoryBlock, block) << what;
+    EXPECT_EQ(BackgroundBrushColor(), brush) << what;
+    EXPECT_EQ(g_background.BackgroundWidth, width) << what;
+    EXPECT_EQ(g_background.BackgroundHeight, height) << what;
+    EXPECT_EQ(CacheBitmap(window), cache) << what << ": no window redrawn";
+  }
+};
+
+struct SizeCase {
+  const char* name;
+  int width, height;
+  bool taken;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.name; }
+
+// Pictures by bytes and by file, with COM on the thread as the program has
+// it, so that the header is read first.
+class PictureSizeLimit : public ::testing::TestWithParam<SizeCase> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    test::EnsureSkin();
+    png_ = BlankPng(GetParam().width, GetParam().height);
+    ASSERT_FALSE(png_.empty());
+    path_ = TempPath(("size-limit-" + std::to_string(GetCurrentProcessId()) + ".png").c_str());
+    ASSERT_TRUE(test::WriteFileBytes(path_, png_));
+  }
+  void TearDown() override {
+    Skin().SetBackgroundColor(kDefaultBackgroundColor);  // lets go of the file
+    DeleteFileA(path_.c_str());
+    CoUninitialize();
+  }
+
+  test::Bytes png_;
+  std::string path_;
+};
+
+TEST_P(PictureSizeLimit, IsKeptByBytesAndByFileAndAPictureBeyondItIsNeverDecoded) {
+  const SizeCase& c = GetParam();
+  test::RegisteredWindow window({});
+  ASSERT_TRUE(Skin().SetBackgroundImageFromBytes(assets::kBackgroundPicture.data,
+                                                 assets::kBackgroundPicture.size));
+  const BackgroundSnapshot before = BackgroundSnapshot::Of(window.get());
+  DecodeCounter counter;
+  ASSERT_TRUE(counter.installed());
+
+  EXPECT_EQ(Skin().SetBackgroundImageFromBytes(png_.data(), png_.size()), c.taken) << "by bytes";
+  if (c.taken) {
+    EXPECT_EQ(g_background.BackgroundWidth, c.width);
+    EXPECT_EQ(g_background.BackgroundHeight, c.height);
+    ASSERT_TRUE(Skin().SetBackgroundImageFromBytes(assets::kBackgroundPicture.data,
+                                                   assets::kBackgroundPicture.size));
+  } else {
+    before.ExpectUnchanged(window.get(), "by bytes");
+  }
+
+  EXPECT_EQ(Skin().SetBackgroundImageFromFile(path_.c_str()), c.taken) << "by file";
+  if (c.taken) {
+    EXPECT_EQ(g_background.BackgroundWidth, c.width);
+    EXPECT_EQ(g_background.BackgroundHeight, c.height);
+  } else {
+    before.ExpectUnchanged(window.get(), "by file");
+    EXPECT_EQ(counter.decodes(), 0) << "GDI+ decoded a picture beyond the limit";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, PictureSizeLimit,
+    ::testing::Values(SizeCase{"SixteenMegapixels", 4096, 4096, true},
+                      SizeCase{"OneColumnMore", 4097, 4096, false},
+                      SizeCase{"TheLongestSide", 32767, 512, true},
+                      SizeCase{"WiderThanTheLongestSide", 32768, 1, false},
+                      SizeCase{"HigherThanTheLongestSide", 1, 32768, false}),
+    [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+
+// Without COM on the thread there is no header to read first: the decoded
+// picture's size is checked.
+TEST(PictureSizeLimitWithoutCom, StillRefusesAPictureBeyondItByBytesAndByFile) {
+  test::EnsureSkin();
+  test::RegisteredWindow window({});
+  ASSERT_TRUE(Skin().SetBackgroundImageFromBytes(assets::kBackgroundPicture.data,
+                                                 assets::kBackgroundPicture.size));
+  const BackgroundSnapshot before = BackgroundSnapshot::Of(window.get());
+  const test::Bytes png = BlankPng(4097, 4096);
+  const std::string path =
+      TempPath(("size-limit-no-com-" + std::to_string(GetCurrentProcessId()) + ".png").c_str());
+  ASSERT_TRUE(test::WriteFileBytes(path, png));
+  bool byBytes = true;
+  bool byFile = true;
+  // A thread of its own, which nothing initialises COM on.
+  std::thread([&] {
+    byBytes = Skin().SetBackgroundImageFromBytes(png.data(), png.size());
+    byFile = Skin().SetBackgroundImageFromFile(path.c_str());
+  }).join();
+  DeleteFileA(path.c_str());
+  EXPECT_FALSE(byBytes);
+  EXPECT_FALSE(byFile);
+  before.ExpectUnchanged(window.get(), "without COM");
 }
 
 TEST(SetBackgroundColor, DropsThePictureButKeepsItsSizesAndColour) {
