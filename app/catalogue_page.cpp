@@ -4,8 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "app/downloads.h"
+#include "app/main_window.h"
 #include "app/preview_window.h"
 #include "app/settings.h"
+#include "forms/download_naming.h"
 #include "skin/core/skin_manager.h"
 #include "win32/text_conversion.h"
 
@@ -43,6 +46,8 @@ const std::vector<CatalogueCard> kCards = {
      "/pifu/tubiao/huohuan.exe", "/201307/1146014.shtml", -496, -1176, 417, &assets::kThumbnail8},
 };
 
+std::string g_baseAddressForTests;
+
 const CatalogueCard* CardOfLink(const std::string& linkName) {
   for (const CatalogueCard& card : kCards) {
     if (linkName == card.titleLink || linkName == card.previewLink ||
@@ -53,17 +58,38 @@ const CatalogueCard* CardOfLink(const std::string& linkName) {
   return nullptr;
 }
 
-// The title and "下载安装" links: the hidden browser fetches the installer,
-// and offers it to the user in its own dialogs.
+const CatalogueCard* CardOfInstaller(const char* address) {
+  for (const CatalogueCard& card : kCards) {
+    if (CatalogueAddress(card.installerPath) == address) return &card;
+  }
+  return nullptr;
+}
+
+// The title and "下载安装" links: the hidden browser is given the
+// installer's address, unless the set is downloading already.
 void OnDownloadLinkPressed(forms::Form& page, forms::Control& link, int, int, WPARAM) {
+  EndPassingStatus();
   const CatalogueCard* card = CardOfLink(link.Name());
   forms::Control* browser = page.Control(kDownloadBrowserName);
-  if (card && browser) browser->SetAddress(CatalogueAddress(card->installerPath).c_str());
+  if (!card || !browser) return;
+  const std::string address = CatalogueAddress(card->installerPath);
+  if (SayIfAlreadyDownloading(win32::Utf8ToAnsi(card->title).c_str(), address.c_str())) return;
+  browser->SetAddress(address.c_str());
+}
+
+// The hidden browser hands over what it would download: the set it belongs
+// to names it, or else its file name.
+void OnInstallerArrived(forms::Form&, forms::Control&, const char* address) {
+  const CatalogueCard* card = CardOfInstaller(address);
+  const std::string title = card ? win32::Utf8ToAnsi(card->title)
+                                 : win32::WideToAnsi(forms::SafeFileName(address).c_str());
+  DownloadInstaller(title.c_str(), address);
 }
 
 // "预览图片": a window of its own whose browser shows one region of the
 // set's article page.
 void OnPreviewLinkPressed(forms::Form&, forms::Control& link, int, int, WPARAM) {
+  EndPassingStatus();
   if (const CatalogueCard* card = CardOfLink(link.Name())) ShowPreview(*card);
 }
 
@@ -140,8 +166,12 @@ void AddCard(std::vector<forms::ControlDescription>& controls, const CatalogueCa
 const std::vector<CatalogueCard>& CatalogueCards() { return kCards; }
 
 std::string CatalogueAddress(const char* path) {
-  return win32::Utf8ToAnsi((std::string(settings::kCatalogueBaseAddress) + path).c_str());
+  const std::string base =
+      g_baseAddressForTests.empty() ? settings::kCatalogueBaseAddress : g_baseAddressForTests;
+  return win32::Utf8ToAnsi((base + path).c_str());
 }
+
+void SetCatalogueBaseAddressForTests(const std::string& base) { g_baseAddressForTests = base; }
 
 forms::FormDescription CataloguePageForm() {
   forms::FormDescription form;
@@ -165,6 +195,7 @@ forms::FormDescription CataloguePageForm() {
   browser.top = 392;
   browser.width = 192;
   browser.height = 32;
+  browser.download = OnInstallerArrived;
   form.controls.push_back(browser);
 
   forms::ControlDescription tabs;

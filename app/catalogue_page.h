@@ -28,7 +28,13 @@ const std::vector<CatalogueCard>& CatalogueCards();
 // page.
 std::string CatalogueAddress(const char* path);
 
-// The page's hidden browser box, which fetches the installers.
+// For tests only: the base address used instead of the built-in one (UTF-8,
+// no trailing slash); empty restores it.
+void SetCatalogueBaseAddressForTests(const std::string& base);
+
+// The page's hidden browser box, where every download starts: the file it
+// is about to download, or an address it cannot handle, goes to the
+// program's own downloader (app/downloads.h).
 inline constexpr char kDownloadBrowserName[] = "超文本浏览框1";
 
 forms::FormDescription CataloguePageForm();

@@ -1,8 +1,11 @@
 // The main window: a skinned window with help, minimise and close buttons,
-// the community notice in its status bar and one tab, the catalogue.
+// the community notice in its status bar and one tab, the catalogue; the
+// notice of an address the toolkit refused to open, and the other texts
+// that pass through the status bar.
 #include "app/main_window.h"
 
 #include "app/catalogue_page.h"
+#include "app/downloads.h"
 #include "app/settings.h"
 #include "assets/embedded_assets.h"
 #include "forms/shell.h"
@@ -11,9 +14,59 @@
 
 namespace {
 
+// The main window, for the notice of a refused address; set when it is made.
+HWND g_mainWindow = nullptr;
+
+// Our own window timer with a callback: the engine's frame timer on the same
+// window has an id of its own, and a timer with a callback goes to the
+// callback, not through the window's procedure.
+constexpr UINT_PTR kRestoreNoticeTimerId = 0x4B49;  // "KI"
+
+// A passing text is shown, and the timer runs.
+bool g_passing = false;
+
+std::string NoticeText() { return win32::Utf8ToAnsi(settings::kCommunityNotice); }
+
+void CALLBACK RestoreNotice(HWND window, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(window, timer);
+  g_passing = false;
+  skin::Skin().SetStatusText(window, NoticeText().c_str());
+}
+
+// The refused address, cut to a length the status bar shows, after the
+// words "refused to open". Its control characters show as "?": the notice
+// stays one line, whatever the address holds.
+std::string RefusedAddressNotice(const char* address) {
+  std::wstring shown = win32::AnsiToWide(address);
+  for (wchar_t& c : shown) {
+    if (c < L' ' || c == 0x7F) c = L'?';
+  }
+  if (shown.size() > static_cast<size_t>(kLongestShownAddress)) {
+    win32::CutToLength(shown, kLongestShownAddress);
+    shown += L"\u2026";  // an ellipsis
+  }
+  return win32::Utf8ToAnsi("已拒绝打开：") + win32::WideToAnsi(shown.c_str());
+}
+
+bool HasMainWindow() { return g_mainWindow && IsWindow(g_mainWindow); }
+
+void ShowRefusedAddress(const char* address) {
+  ShowPassingStatus(RefusedAddressNotice(address), kRefusedAddressShownMilliseconds);
+}
+
 void OnMainMenuClicked() { forms::ShowMessage(win32::Utf8ToAnsi("菜单按钮被点击").c_str()); }
 
 void OnHelpClicked() { forms::OpenAddress(settings::kHelpPageAddress); }
+
+// F1 does what the help button does.
+void OnHelpRequested(forms::Form&) { OnHelpClicked(); }
+
+// Closing the window ends the downloads: nothing is left half written.
+void OnMainWindowDestroyed(forms::Form&) {
+  CancelInstallerDownloads();
+  g_mainWindow = nullptr;
+  g_passing = false;
+}
 
 void OnMainWindowCreated(forms::Form& form) {
   const HWND window = form.Window();
@@ -25,7 +78,9 @@ void OnMainWindowCreated(forms::Form& form) {
   skin::Skin().SkinChildControls();
   skin::Skin().SetMainMenuClickHandler(window, OnMainMenuClicked);
   skin::Skin().SetHelpClickHandler(window, OnHelpClicked);
-  skin::Skin().SetStatusText(window, win32::Utf8ToAnsi(settings::kCommunityNotice).c_str());
+  skin::Skin().SetStatusText(window, NoticeText().c_str());
+  g_mainWindow = window;
+  forms::SetRefusedAddressHandler(ShowRefusedAddress);
 
   forms::Form& page = forms::LoadForm(CataloguePageForm());
   const std::string caption = win32::Utf8ToAnsi(kCatalogueTabCaption);
@@ -48,5 +103,28 @@ forms::FormDescription MainWindowForm() {
   form.height = kMainWindowHeight;
   form.icon = &assets::kMainWindowIcon;
   form.created = OnMainWindowCreated;
+  form.help = OnHelpRequested;
+  form.destroyed = OnMainWindowDestroyed;
   return form;
+}
+
+void ShowStatus(const std::string& text) {
+  if (!HasMainWindow()) return;
+  if (g_passing) KillTimer(g_mainWindow, kRestoreNoticeTimerId);
+  g_passing = false;
+  skin::Skin().SetStatusText(g_mainWindow, text.c_str());
+}
+
+void ShowPassingStatus(const std::string& text, UINT milliseconds) {
+  if (!HasMainWindow()) return;
+  skin::Skin().SetStatusText(g_mainWindow, text.c_str());
+  // A later text starts the wait again.
+  g_passing = SetTimer(g_mainWindow, kRestoreNoticeTimerId, milliseconds, RestoreNotice) != 0;
+}
+
+void EndPassingStatus() {
+  if (!g_passing || !HasMainWindow()) return;
+  KillTimer(g_mainWindow, kRestoreNoticeTimerId);
+  g_passing = false;
+  skin::Skin().SetStatusText(g_mainWindow, NoticeText().c_str());
 }

@@ -23,8 +23,17 @@ namespace {
 constexpr char kShapeBoxClass[] = "KillIconCatalogueShapeBox";
 constexpr char kPictureBoxClass[] = "KillIconCataloguePictureBox";
 constexpr char kHyperlinkClass[] = "KillIconCatalogueHyperlink";
+constexpr char kLabelClass[] = "KillIconCatalogueLabel";
+// Links and labels keep the font they are given here (WM_SETFONT).
+constexpr char kFontProperty[] = "Font";
 
 constexpr COLORREF kLinkColor = RGB(0, 0, 255);
+constexpr COLORREF kLinkHoverColor = RGB(0xD4, 0x10, 0x10);
+constexpr COLORREF kLabelTextColor = RGB(0x40, 0x40, 0x40);
+constexpr int kLabelMargin = 24;
+constexpr int kLongestControlText = 1024;
+// Bit 30 of a key message's lParam: the key was down before, a repeat.
+constexpr LPARAM kKeyWasDown = 1 << 30;
 constexpr COLORREF kFrameColor = RGB(0xA0, 0xA0, 0xA0);
 // The tab header is kept low, so the controls placed right below its top
 // edge are not covered by it.
@@ -149,40 +158,142 @@ LRESULT CALLBACK PictureBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
+std::wstring TextOf(HWND window) {
+  // The ANSI text functions would read the bytes in the code page of the
+  // font's character set (GB2312 for the links), not in the system code
+  // page the text was given in; the window keeps it as UTF-16 already.
+  wchar_t text[kLongestControlText] = {};
+  GetWindowTextW(window, text, kLongestControlText);
+  return text;
+}
+
+HFONT FontOf(HWND window) { return static_cast<HFONT>(GetPropA(window, kFontProperty)); }
+
+LRESULT OnSetFont(HWND window, WPARAM font, LPARAM redraw) {
+  SetPropA(window, kFontProperty, reinterpret_cast<HANDLE>(font));
+  if (LOWORD(redraw)) InvalidateRect(window, nullptr, TRUE);
+  return 0;
+}
+
+// The focus rectangle shows only while the window's UI state allows it: the
+// system hides it until the keyboard is used, where the user asked for that.
+bool ShowsFocus(HWND window) {
+  return GetFocus() == window && !(SendMessageA(window, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
+}
+
 void PaintLink(HWND window) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window, &paint);
   RECT r;
   GetClientRect(window, &r);
-  // The ANSI text functions would read the bytes in the code page of the
-  // font's character set (GB2312 for the links), not in the system code
-  // page the text was given in; the window keeps it as UTF-16 already.
-  wchar_t text[256] = {};
-  GetWindowTextW(window, text, 256);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)));
+  const std::wstring text = TextOf(window);
+  const Control* link = ControlOf(window);
+  HGDIOBJ old = SelectObject(dc, FontOf(window));
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, kLinkColor);
-  DrawTextW(dc, text, -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS);
+  SetTextColor(dc, link && link->Hovered() ? kLinkHoverColor : kLinkColor);
+  DrawTextW(dc, text.c_str(), -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS);
   SelectObject(dc, old);
+  if (ShowsFocus(window)) DrawFocusRect(dc, &r);
   EndPaint(window, &paint);
+}
+
+void ActivateLink(HWND window, int x, int y, WPARAM keys) {
+  if (Control* link = ControlOf(window); link && link->PressHandler()) {
+    link->PressHandler()(link->OwnerForm(), *link, x, y, keys);
+  }
+}
+
+// Enter would otherwise be the dialog manager's (IDOK to the form); Space
+// and every other key come as they are.
+LRESULT LinkDialogCode(LPARAM lParam) {
+  const auto* message = reinterpret_cast<const MSG*>(lParam);
+  if (message && message->message == WM_KEYDOWN && message->wParam == VK_RETURN) {
+    return DLGC_WANTMESSAGE;
+  }
+  return 0;
+}
+
+LRESULT OnLinkKeyDown(HWND window, WPARAM key, LPARAM lParam) {
+  // A key held down activates the link once.
+  if ((key == VK_RETURN || key == VK_SPACE) && !(lParam & kKeyWasDown)) {
+    ActivateLink(window, 0, 0, 0);
+  }
+  return 0;
+}
+
+LRESULT OnLinkMouseMove(HWND window) {
+  Control* link = ControlOf(window);
+  if (!link || link->Hovered()) return 0;
+  // The system says when the mouse leaves, once per request.
+  TRACKMOUSEEVENT track = {};
+  track.cbSize = sizeof track;
+  track.dwFlags = TME_LEAVE;
+  track.hwndTrack = window;
+  if (TrackMouseEvent(&track)) link->SetHovered(true);
+  return 0;
+}
+
+LRESULT OnLinkMouseLeave(HWND window) {
+  if (Control* link = ControlOf(window)) link->SetHovered(false);
+  return 0;
 }
 
 LRESULT CALLBACK HyperlinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_NCCREATE: AttachControl(window, lParam); break;
     case WM_PAINT: PaintLink(window); return 0;
-    case WM_SETFONT:
-      SetPropA(window, "Font", reinterpret_cast<HANDLE>(wParam));
-      if (LOWORD(lParam)) InvalidateRect(window, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(GetPropA(window, "Font"));
+    case WM_SETFONT: return OnSetFont(window, wParam, lParam);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(FontOf(window));
     // A link acts on the press, not on the release.
     case WM_LBUTTONDOWN:
-      if (Control* link = ControlOf(window); link && link->PressHandler()) {
-        link->PressHandler()(link->OwnerForm(), *link, static_cast<short>(LOWORD(lParam)),
-                             static_cast<short>(HIWORD(lParam)), wParam);
-      }
+      ActivateLink(window, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)),
+                   wParam);
       return 0;
+    case WM_GETDLGCODE: return LinkDialogCode(lParam);
+    case WM_KEYDOWN: return OnLinkKeyDown(window, wParam, lParam);
+    case WM_MOUSEMOVE: return OnLinkMouseMove(window);
+    case WM_MOUSELEAVE: return OnLinkMouseLeave(window);
+    // The focus rectangle comes and goes with the focus and the UI state.
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: InvalidateRect(window, nullptr, TRUE); return 0;
+    case WM_UPDATEUISTATE: {
+      const LRESULT result = DefWindowProcA(window, message, wParam, lParam);
+      InvalidateRect(window, nullptr, TRUE);
+      return result;
+    }
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void PaintLabel(HWND window) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  RECT r;
+  GetClientRect(window, &r);
+  const Control* label = ControlOf(window);
+  const int margin = label ? label->OwnerForm().Scale(kLabelMargin) : kLabelMargin;
+  InflateRect(&r, -margin, -margin);
+  const std::wstring text = TextOf(window);
+  HGDIOBJ old = SelectObject(dc, FontOf(window));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, kLabelTextColor);
+  // An address has no blanks to break at: it breaks anywhere.
+  DrawTextW(dc, text.c_str(), -1, &r, DT_CENTER | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+  SelectObject(dc, old);
+  EndPaint(window, &paint);
+}
+
+LRESULT CALLBACK LabelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NCCREATE: AttachControl(window, lParam); break;
+    case WM_PAINT: PaintLabel(window); return 0;
+    case WM_SETFONT: return OnSetFont(window, wParam, lParam);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(FontOf(window));
+    case WM_SETTEXT: {
+      const LRESULT result = DefWindowProcA(window, message, wParam, lParam);
+      InvalidateRect(window, nullptr, TRUE);
+      return result;
+    }
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -196,6 +307,7 @@ void RegisterControlClasses() {
   win32::RegisterWindowClass(kShapeBoxClass, ShapeBoxProc, IDC_ARROW, COLOR_WINDOW);
   win32::RegisterWindowClass(kPictureBoxClass, PictureBoxProc, IDC_ARROW, COLOR_WINDOW);
   win32::RegisterWindowClass(kHyperlinkClass, HyperlinkProc, IDC_HAND, COLOR_WINDOW);
+  win32::RegisterWindowClass(kLabelClass, LabelProc, IDC_ARROW, COLOR_WINDOW);
 }
 
 Control::Control(Form& form, const ControlDescription& description)
@@ -203,18 +315,35 @@ Control::Control(Form& form, const ControlDescription& description)
       kind_(description.kind),
       name_(description.name),
       description_(description),
-      pressed_(description.pressed) {}
+      pressed_(description.pressed),
+      bounds_{description.left, description.top, description.left + description.width,
+              description.top + description.height} {}
+
+RECT Control::ScaledBounds() const {
+  return {form_.Scale(bounds_.left), form_.Scale(bounds_.top), form_.Scale(bounds_.right),
+          form_.Scale(bounds_.bottom)};
+}
 
 void Control::Create(HWND parent, HFONT font) {
-  const ControlDescription& d = description_;
-  const DWORD child = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+  // Made at the form's DPI.
+  ControlDescription d = description_;
+  const RECT scaled = ScaledBounds();
+  d.left = scaled.left;
+  d.top = scaled.top;
+  d.width = scaled.right - scaled.left;
+  d.height = scaled.bottom - scaled.top;
+  const DWORD child = WS_CHILD | WS_CLIPSIBLINGS | (d.visible ? WS_VISIBLE : 0);
   HINSTANCE instance = GetModuleHandleA(nullptr);
+  // Containers let the dialog manager's Tab reach the links inside them.
+  const DWORD container = WS_EX_CONTROLPARENT;
   switch (kind_) {
     case ControlKind::kTabControl:
-      window_ = CreateWindowExA(0, WC_TABCONTROLA, "", child | WS_CLIPCHILDREN | TCS_FIXEDWIDTH,
-                                d.left, d.top, d.width, d.height, parent, nullptr, instance, nullptr);
+      window_ =
+          CreateWindowExA(container, WC_TABCONTROLA, "", child | WS_CLIPCHILDREN | TCS_FIXEDWIDTH,
+                          d.left, d.top, d.width, d.height, parent, nullptr, instance, nullptr);
       SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-      SendMessageA(window_, TCM_SETITEMSIZE, 0, MAKELPARAM(kTabHeaderWidth, kTabHeaderHeight));
+      SendMessageA(window_, TCM_SETITEMSIZE, 0,
+                   MAKELPARAM(form_.Scale(kTabHeaderWidth), form_.Scale(kTabHeaderHeight)));
       if (!d.text.empty()) {
         TCITEMA item = {};
         item.mask = TCIF_TEXT;
@@ -223,8 +352,8 @@ void Control::Create(HWND parent, HFONT font) {
       }
       break;
     case ControlKind::kShapeBox:
-      window_ = CreateWindowExA(0, kShapeBoxClass, "", child | WS_CLIPCHILDREN, d.left, d.top,
-                                d.width, d.height, parent, nullptr, instance, this);
+      window_ = CreateWindowExA(container, kShapeBoxClass, "", child | WS_CLIPCHILDREN, d.left,
+                                d.top, d.width, d.height, parent, nullptr, instance, this);
       break;
     case ControlKind::kPictureBox:
       window_ = CreateWindowExA(0, kPictureBoxClass, "", child, d.left, d.top, d.width, d.height,
@@ -232,13 +361,28 @@ void Control::Create(HWND parent, HFONT font) {
                                 d.picture ? MakePicture(*d.picture, d.width, d.height) : nullptr);
       break;
     case ControlKind::kHyperlinkLabel:
-      window_ = CreateWindowExA(0, kHyperlinkClass, d.text.c_str(), child, d.left, d.top, d.width,
+      window_ = CreateWindowExA(0, kHyperlinkClass, d.text.c_str(), child | WS_TABSTOP, d.left,
+                                d.top, d.width, d.height, parent, nullptr, instance, this);
+      SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+      break;
+    case ControlKind::kLabel:
+      window_ = CreateWindowExA(0, kLabelClass, d.text.c_str(), child, d.left, d.top, d.width,
                                 d.height, parent, nullptr, instance, this);
       SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
       break;
     case ControlKind::kWebBrowserBox:
       browser_ = WebBrowserBox::Create(parent, d.left, d.top, d.width, d.height);
       window_ = browser_ ? browser_->Window() : nullptr;
+      if (browser_ && d.download) {
+        const BoxDownloadHandler handler = d.download;
+        browser_->SetDownloadHandler(
+            [this, handler](const char* address) { handler(form_, *this, address); });
+      }
+      if (browser_ && d.notice) {
+        const BoxNoticeHandler handler = d.notice;
+        browser_->SetNoticeHandler(
+            [this, handler](const BrowserNotice& notice) { handler(form_, *this, notice); });
+      }
       // The address of the description is visited once loading is over, so
       // that an address the loading code sets at once is the only one.
       pendingAddress_ = d.address;
@@ -246,11 +390,33 @@ void Control::Create(HWND parent, HFONT font) {
   }
 }
 
-RECT Control::Bounds() const {
-  RECT r = {};
-  GetWindowRect(window_, &r);
-  MapWindowPoints(nullptr, GetParent(window_), reinterpret_cast<POINT*>(&r), 2);
-  return r;
+void Control::ApplyDpi(HFONT font) {
+  if (!IsWindow(window_)) return;
+  Move(ScaledBounds());
+  switch (kind_) {
+    case ControlKind::kTabControl:
+      SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+      SendMessageA(window_, TCM_SETITEMSIZE, 0,
+                   MAKELPARAM(form_.Scale(kTabHeaderWidth), form_.Scale(kTabHeaderHeight)));
+      break;
+    case ControlKind::kHyperlinkLabel:
+    case ControlKind::kLabel:
+      SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+      break;
+    case ControlKind::kPictureBox:
+      // Shrunk again from the embedded picture, never enlarged from the
+      // picture shrunk for the old size.
+      if (description_.picture) {
+        const RECT r = ScaledBounds();
+        delete PictureOf(window_);
+        SetWindowLongPtrA(window_, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(MakePicture(
+                              *description_.picture, r.right - r.left, r.bottom - r.top)));
+        InvalidateRect(window_, nullptr, TRUE);
+      }
+      break;
+    default: break;
+  }
 }
 
 void Control::Move(const RECT& r) {
@@ -263,27 +429,40 @@ void Control::Move(const RECT& r) {
 }
 
 void Control::SetLeft(int left) {
-  RECT r = Bounds();
-  OffsetRect(&r, left - r.left, 0);
-  Move(r);
+  OffsetRect(&bounds_, left - bounds_.left, 0);
+  Move(ScaledBounds());
 }
 
 void Control::SetTop(int top) {
-  RECT r = Bounds();
-  OffsetRect(&r, 0, top - r.top);
-  Move(r);
+  OffsetRect(&bounds_, 0, top - bounds_.top);
+  Move(ScaledBounds());
 }
 
 void Control::SetWidth(int width) {
-  RECT r = Bounds();
-  r.right = r.left + width;
-  Move(r);
+  bounds_.right = bounds_.left + width;
+  Move(ScaledBounds());
 }
 
 void Control::SetHeight(int height) {
-  RECT r = Bounds();
-  r.bottom = r.top + height;
-  Move(r);
+  bounds_.bottom = bounds_.top + height;
+  Move(ScaledBounds());
+}
+
+void Control::SetText(const char* text) { SetWindowTextA(window_, text ? text : ""); }
+
+void Control::SetVisible(bool visible) {
+  if (visible) {
+    SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  } else {
+    ShowWindow(window_, SW_HIDE);
+  }
+}
+
+void Control::SetHovered(bool hovered) {
+  if (hovered_ == hovered) return;
+  hovered_ = hovered;
+  InvalidateRect(window_, nullptr, TRUE);
 }
 
 void Control::SetAddress(const char* address) {

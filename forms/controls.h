@@ -1,5 +1,6 @@
 // The controls a form is made of, described as data, and their run-time
-// side: moving them and, for web-browser boxes, giving them an address.
+// side: moving them, showing and hiding them, their texts and, for
+// web-browser boxes, giving them an address.
 #pragma once
 
 #include <windows.h>
@@ -13,13 +14,16 @@ namespace forms {
 class Form;
 class Control;
 class WebBrowserBox;
+struct BrowserNotice;
 
 enum class ControlKind {
   kTabControl,      // the system's tab control with one tab; parent of other controls
   kShapeBox,        // a framed container
   kPictureBox,      // shows its embedded picture, scaled down to fit and centred
-  kHyperlinkLabel,  // link-coloured text with a hand cursor; raises its event on the press
+  kHyperlinkLabel,  // link-coloured text with a hand cursor; raises its event on the press,
+                    // or on Enter and Space when it has the focus (a tab stop)
   kWebBrowserBox,   // the system's web-browser control
+  kLabel,           // a text on the window colour, centred, broken into lines
 };
 
 // A GDI font; an empty face means the form's default font.
@@ -31,8 +35,15 @@ struct FontDescription {
 };
 
 // The left-button press on a hyperlink label, with the mouse position in the
-// label and the key state of the message.
+// label and the key state of the message; a key that activates the link
+// passes 0, 0, 0.
 using LinkPressHandler = void (*)(Form& form, Control& link, int x, int y, WPARAM keys);
+
+// Web-browser boxes: the address of a file for the owner to download
+// (WebBrowserBox::SetDownloadHandler), and what became of an address the
+// box could not show (WebBrowserBox::SetNoticeHandler).
+using BoxDownloadHandler = void (*)(Form& form, Control& box, const char* address);
+using BoxNoticeHandler = void (*)(Form& form, Control& box, const BrowserNotice& notice);
 
 struct ControlDescription {
   ControlKind kind = ControlKind::kShapeBox;
@@ -43,10 +54,13 @@ struct ControlDescription {
   int width = 0;
   int height = 0;
   std::string text;    // label text, tab caption (system code page)
+  bool visible = true;
   FontDescription font;
   const EmbeddedFile* picture = nullptr;  // picture boxes: a JPEG, PNG, ...
   LinkPressHandler pressed = nullptr;     // hyperlink labels
   std::string address;                    // web-browser boxes: the address at load
+  BoxDownloadHandler download = nullptr;  // web-browser boxes
+  BoxNoticeHandler notice = nullptr;      // web-browser boxes
 };
 
 // A control of a loaded form; the form owns it.
@@ -63,11 +77,22 @@ class Control {
   HWND Window() const { return window_; }
   LinkPressHandler PressHandler() const { return pressed_; }
 
-  // Position and size relative to the parent, taking effect at once.
+  // Position and size relative to the parent at 96 DPI, taking effect at
+  // once (scaled with the form's DPI).
   void SetLeft(int left);
   void SetTop(int top);
   void SetWidth(int width);
   void SetHeight(int height);
+
+  // Labels and links: the text (system code page), shown at once.
+  void SetText(const char* text);
+  // Shown or hidden; shown, it lies above its siblings.
+  void SetVisible(bool visible);
+
+  // Hyperlink labels: whether the mouse is over the link, which then shows
+  // in the hover colour.
+  bool Hovered() const { return hovered_; }
+  void SetHovered(bool hovered);
 
   // Web-browser boxes: navigates to the address (system code page).
   void SetAddress(const char* address);
@@ -80,9 +105,17 @@ class Control {
   // Makes the control's window in parent; called by LoadForm.
   void Create(HWND parent, HFONT font);
 
+  // The form's DPI changed: the control takes its bounds at it, the font
+  // made for it and, a picture box, its picture shrunk anew for its size.
+  void ApplyDpi(HFONT font);
+
+  // The control's font, as described (an empty face: the form's).
+  const FontDescription& Font() const { return description_.font; }
+
  private:
-  RECT Bounds() const;
   void Move(const RECT& bounds);
+  // The bounds at the form's DPI.
+  RECT ScaledBounds() const;
 
   Form& form_;
   ControlKind kind_;
@@ -92,6 +125,8 @@ class Control {
   HWND window_ = nullptr;
   WebBrowserBox* browser_ = nullptr;  // owned by its host window
   std::string pendingAddress_;
+  bool hovered_ = false;
+  RECT bounds_ = {};  // at 96 DPI
 };
 
 // Registers the window classes of the controls; called once by LoadForm.

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "forms/run_time.h"
+#include "win32/dpi.h"
 #include "win32/icon_resource.h"
+#include "win32/readable_memory.h"
 #include "win32/window_class.h"
 
 namespace forms {
@@ -31,17 +33,13 @@ void RegisterFormClass() {
   }
 }
 
-HICON IconOfSize(const EmbeddedFile& file, int size) {
+// The file's image that suits the size best (the first one at 96 DPI, as
+// ever), made that size.
+HICON IconOfSize(const EmbeddedFile& file, int size, int dpi) {
+  const int index = dpi == win32::kBaseDpi ? 0 : win32::BestIcoIndexFor(file.data, file.size, size);
   win32::IcoImage image;
-  if (!win32::FindIcoImage(file.data, file.size, 0, &image)) return nullptr;
+  if (index < 0 || !win32::FindIcoImage(file.data, file.size, index, &image)) return nullptr;
   return win32::IconFromIcoImage(image, size);
-}
-
-void SetFormIcon(HWND window, const EmbeddedFile& file) {
-  const int big = GetSystemMetrics(SM_CXICON);
-  const int small = GetSystemMetrics(SM_CXSMICON);
-  SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(IconOfSize(file, big)));
-  SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(IconOfSize(file, small)));
 }
 
 // The icons SetFormIcon made belong to the form: a window does not destroy
@@ -53,11 +51,59 @@ void DestroyFormIcons(HWND window) {
   }
 }
 
+// Icons of the sizes the system shows at the DPI; the ones they replace
+// are destroyed.
+void SetFormIcon(HWND window, const EmbeddedFile& file, int dpi) {
+  const int big = win32::SystemMetricAt(SM_CXICON, dpi);
+  const int small = win32::SystemMetricAt(SM_CXSMICON, dpi);
+  const HICON icons[] = {IconOfSize(file, big, dpi), IconOfSize(file, small, dpi)};
+  const WPARAM which[] = {ICON_BIG, ICON_SMALL};
+  for (int i = 0; i < 2; ++i) {
+    const auto old = reinterpret_cast<HICON>(
+        SendMessageA(window, WM_SETICON, which[i], reinterpret_cast<LPARAM>(icons[i])));
+    if (old) DestroyIcon(old);
+  }
+}
+
 void ForgetForm(const Form* form) {
   if (form == g_startForm) g_startForm = nullptr;
   g_forms.erase(std::remove_if(g_forms.begin(), g_forms.end(),
                                [form](const std::unique_ptr<Form>& f) { return f.get() == form; }),
                 g_forms.end());
+}
+
+Form* FormOf(HWND window) {
+  return reinterpret_cast<Form*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
+// The window moved to a display of another scale: the form and the forms
+// inside it (a page another window adopted) lay themselves out again, and
+// the window takes the rectangle the system suggests. Any program can post
+// the message: the rectangle is read only where it can be.
+LRESULT OnDpiChanged(HWND window, WPARAM wParam, LPARAM lParam) {
+  const int dpi = LOWORD(wParam);
+  if (!win32::IsDisplayDpi(dpi)) return 0;
+  for (const auto& form : g_forms) {
+    const HWND other = form->Window();
+    if (other == window || IsChild(window, other)) form->ApplyDpi(dpi);
+  }
+  const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+  if (win32::IsReadableMemory(suggested, sizeof *suggested)) {
+    const RECT r = *suggested;
+    if (r.right > r.left && r.bottom > r.top) {
+      SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  return 0;
+}
+
+// Closing is posted: the key is still being handled.
+LRESULT OnEscape(HWND window) {
+  if (const Form* form = FormOf(window); form && form->ClosesOnEscape()) {
+    PostMessageA(window, WM_CLOSE, 0, 0);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -71,13 +117,28 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       break;
     }
     case kVisitDesignAddresses:
-      if (auto* form = reinterpret_cast<Form*>(GetWindowLongPtrA(window, GWLP_USERDATA))) {
-        form->VisitPendingAddresses();
-      }
+      if (Form* form = FormOf(window)) form->VisitPendingAddresses();
       return 0;
+    // The dialog manager turns Escape into IDCANCEL for the form; a form
+    // with the focus itself gets the key.
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDCANCEL) return OnEscape(window);
+      break;
+    case WM_KEYDOWN:
+      if (wParam == VK_ESCAPE) return OnEscape(window);
+      break;
+    // F1 anywhere in the form (the system sends it up from the focus).
+    case WM_HELP:
+      if (Form* form = FormOf(window); form && form->help_) {
+        form->help_(*form);
+        return TRUE;
+      }
+      break;
+    case WM_DPICHANGED: return OnDpiChanged(window, wParam, lParam);
     case WM_DESTROY:
-      if (reinterpret_cast<const Form*>(GetWindowLongPtrA(window, GWLP_USERDATA)) == g_startForm) {
-        EndMessageLoop();
+      if (Form* form = FormOf(window)) {
+        if (form->destroyed_) form->destroyed_(*form);
+        if (form == g_startForm) EndMessageLoop();
       }
       break;
     case WM_NCDESTROY:
@@ -97,11 +158,13 @@ forms::Control* Form::Control(const std::string& name) const {
   return nullptr;
 }
 
+int Form::Scale(int length) const { return win32::Scale(length, dpi_); }
+
 HFONT Form::FontFor(const FontDescription& wanted, bool underline) {
   const FontDescription& font = wanted.face.empty() ? defaultFont_ : wanted;
   if (font.face.empty()) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   LOGFONTA description = {};
-  description.lfHeight = font.height;
+  description.lfHeight = Scale(font.height);
   description.lfWeight = font.weight;
   description.lfCharSet = font.charset;
   description.lfQuality = DEFAULT_QUALITY;
@@ -123,6 +186,19 @@ void Form::CreateControls(const FormDescription& description) {
   }
 }
 
+void Form::ApplyDpi(int dpi) {
+  if (dpi == dpi_) return;
+  dpi_ = dpi;
+  // The fonts of the old scale go once every control has its new one.
+  std::vector<win32::ScopedFont> old;
+  old.swap(fonts_);
+  for (const auto& control : controls_) {
+    const bool underline = control->Kind() == ControlKind::kHyperlinkLabel;
+    control->ApplyDpi(FontFor(control->Font(), underline));
+  }
+  if (icon_) SetFormIcon(window_, *icon_, dpi_);
+}
+
 void Form::VisitPendingAddresses() {
   for (const auto& control : controls_) control->VisitPendingAddress();
 }
@@ -132,14 +208,14 @@ void Form::SetCaption(const char* text) { SetWindowTextA(window_, text); }
 void Form::SetWidth(int width) {
   RECT r;
   GetWindowRect(window_, &r);
-  SetWindowPos(window_, nullptr, 0, 0, width, r.bottom - r.top,
+  SetWindowPos(window_, nullptr, 0, 0, Scale(width), r.bottom - r.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form::SetHeight(int height) {
   RECT r;
   GetWindowRect(window_, &r);
-  SetWindowPos(window_, nullptr, 0, 0, r.right - r.left, height,
+  SetWindowPos(window_, nullptr, 0, 0, r.right - r.left, Scale(height),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -149,12 +225,34 @@ Form& LoadForm(const FormDescription& description) {
   Form& form = *g_forms.back();
   if (!g_startForm) g_startForm = &form;
 
+  form.help_ = description.help;
+  form.destroyed_ = description.destroyed;
+  form.closesOnEscape_ = description.closesOnEscape;
+  form.icon_ = description.icon;
+
+  // Made at the primary display's scale; a window that comes up on a
+  // display of another scale is laid out again for it before it shows.
+  form.dpi_ = win32::SystemDpi();
   const DWORD style = (description.framed ? WS_OVERLAPPEDWINDOW : WS_POPUP) | WS_CLIPCHILDREN;
-  CreateWindowExA(0, kFormClassName, description.caption.c_str(), style,
-                  description.left, description.top, description.width, description.height,
-                  nullptr, nullptr, GetModuleHandleA(nullptr), &form);
-  if (form.Window() && description.icon) SetFormIcon(form.Window(), *description.icon);
-  if (form.Window()) form.CreateControls(description);
+  CreateWindowExA(WS_EX_CONTROLPARENT, kFormClassName, description.caption.c_str(), style,
+                  form.Scale(description.left), form.Scale(description.top),
+                  form.Scale(description.width), form.Scale(description.height), nullptr, nullptr,
+                  GetModuleHandleA(nullptr), &form);
+  if (form.Window() && description.icon) {
+    SetFormIcon(form.Window(), *description.icon, form.dpi_);
+  }
+  if (form.Window()) {
+    form.CreateControls(description);
+    const int windowDpi = win32::DpiOfWindow(form.Window());
+    if (windowDpi != form.dpi_ && win32::IsDisplayDpi(windowDpi)) {
+      form.ApplyDpi(windowDpi);
+      SetWindowPos(form.Window(), nullptr, 0, 0, form.Scale(description.width),
+                   form.Scale(description.height), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // Focus rectangles start hidden or shown as the user's setting says, as
+    // in a dialog; the first Tab shows them (RunMessageLoop).
+    SendMessageA(form.Window(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
+  }
   if (description.created) description.created(form);
   if (form.Window()) PostMessageA(form.Window(), kVisitDesignAddresses, 0, 0);
   if (form.Window() && description.visible) {
@@ -165,5 +263,12 @@ Form& LoadForm(const FormDescription& description) {
 }
 
 bool IsStartFormOpen() { return g_startForm && IsWindow(g_startForm->Window()); }
+
+bool IsFormWindow(HWND window) {
+  if (!window) return false;
+  return std::any_of(g_forms.begin(), g_forms.end(), [window](const std::unique_ptr<Form>& form) {
+    return form->Window() == window;
+  });
+}
 
 }  // namespace forms

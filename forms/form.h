@@ -14,9 +14,12 @@
 namespace forms {
 
 class Form;
-using CreatedHandler = void (*)(Form& form);
+using FormHandler = void (*)(Form& form);
+using CreatedHandler = FormHandler;
 
-// A form as data. Texts are in the system code page.
+// A form as data. Texts are in the system code page. Every length (the
+// form's, its controls', its fonts') is given at 96 DPI: the form scales
+// them with the DPI of its window, and again when that changes.
 struct FormDescription {
   std::string caption;
   int left = 0;
@@ -29,6 +32,9 @@ struct FormDescription {
   FontDescription font;                // the font of controls that name none
   std::vector<ControlDescription> controls;  // parents before their children
   CreatedHandler created = nullptr;    // runs inside LoadForm, before the window is shown
+  FormHandler help = nullptr;          // F1 in the window (WM_HELP)
+  FormHandler destroyed = nullptr;     // the window is being destroyed (WM_DESTROY)
+  bool closesOnEscape = false;         // Escape closes the window
 };
 
 // A loaded form. The toolkit owns it; it lives until its window is destroyed.
@@ -36,13 +42,22 @@ class Form {
  public:
   HWND Window() const { return window_; }
 
-  // Properties, taking effect at once.
+  // Properties, taking effect at once; lengths at 96 DPI.
   void SetCaption(const char* text);
   void SetWidth(int width);
   void SetHeight(int height);
 
+  // The DPI the form is laid out at, and a 96-DPI length at it.
+  int Dpi() const { return dpi_; }
+  int Scale(int length) const;
+  // Lays the form out at a new DPI: its controls, their fonts and pictures,
+  // its icons. The window's own size is the caller's.
+  void ApplyDpi(int dpi);
+
   // The control of that name, or null.
   forms::Control* Control(const std::string& name) const;
+
+  bool ClosesOnEscape() const { return closesOnEscape_; }
 
   Form() = default;
   ~Form();
@@ -57,17 +72,28 @@ class Form {
   HFONT FontFor(const FontDescription& font, bool underline);
 
   HWND window_ = nullptr;
+  int dpi_ = 96;
+  const EmbeddedFile* icon_ = nullptr;
+  FormHandler help_ = nullptr;
+  FormHandler destroyed_ = nullptr;
+  bool closesOnEscape_ = false;
   std::vector<std::unique_ptr<forms::Control>> controls_;
   std::vector<win32::ScopedFont> fonts_;
   FontDescription defaultFont_;
 };
 
 // Creates the form's window with no parent, runs its created handler and
-// shows it (unless the description says it is not visible). The first form loaded is the start form: the message loop runs
-// until it is closed.
+// shows it (unless the description says it is not visible). The first form
+// loaded is the start form: the message loop runs until it is closed.
+// Forms and the containers among their controls are control parents: the
+// dialog manager's Tab walks the links inside them, in the order they were
+// made.
 Form& LoadForm(const FormDescription& description);
 
 // Whether the start form has been loaded and its window still exists.
 bool IsStartFormOpen();
+
+// Whether the window is the window of a loaded form.
+bool IsFormWindow(HWND window);
 
 }  // namespace forms

@@ -10,7 +10,9 @@
 #include <oleidl.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "forms/shell.h"
 #include "win32/com_object.h"
@@ -44,6 +46,18 @@ bool SameObject(IUnknown* a, IUnknown* b) {
          SUCCEEDED(b->QueryInterface(IID_PPV_ARGS(&identityB))) && identityA == identityB;
 }
 
+// A string argument, or null.
+const wchar_t* StringOf(const VARIANT& argument) {
+  if (argument.vt == VT_BSTR) return argument.bstrVal;
+  if (argument.vt == (VT_BSTR | VT_BYREF) && argument.pbstrVal) return *argument.pbstrVal;
+  return nullptr;
+}
+
+// The Cancel argument of an event, or null.
+VARIANT_BOOL* CancelOf(const VARIANT& argument) {
+  return argument.vt == (VT_BOOL | VT_BYREF) ? argument.pboolVal : nullptr;
+}
+
 }  // namespace
 
 // The sink for the control's DWebBrowserEvents2. A COM object of its own,
@@ -71,28 +85,18 @@ class BrowserEvents final : public win32::ComObject<IDispatch> {
   }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* parameters,
                                    VARIANT*, EXCEPINFO*, UINT*) override {
-    if (member != DISPID_NAVIGATEERROR) return DISP_E_MEMBERNOTFOUND;
-    // pDisp, URL, TargetFrameName, StatusCode, Cancel.
-    if (!box_ || !parameters || !parameters->rgvarg || parameters->cArgs != 5) return S_OK;
-    const VARIANT& frame = Argument(*parameters, 0);
-    const VARIANT& address = Argument(*parameters, 1);
-    const VARIANT& status = Argument(*parameters, 3);
-    const VARIANT& cancel = Argument(*parameters, 4);
-    HRESULT code = S_OK;
-    if (status.vt == VT_I4) {
-      code = status.lVal;
-    } else if (status.vt == (VT_I4 | VT_BYREF) && status.plVal) {
-      code = *status.plVal;
+    HRESULT (BrowserEvents::*handler)(const DISPPARAMS&) = nullptr;
+    switch (member) {
+      case DISPID_BEFORENAVIGATE2: handler = &BrowserEvents::OnBeforeNavigate; break;
+      case DISPID_NAVIGATEERROR: handler = &BrowserEvents::OnNavigateError; break;
+      case DISPID_FILEDOWNLOAD: handler = &BrowserEvents::OnFileDownload; break;
+      // NewWindow2 names no address; the control follows it with
+      // NewWindow3, which does.
+      case DISPID_NEWWINDOW3: handler = &BrowserEvents::OnNewWindow; break;
+      default: return DISP_E_MEMBERNOTFOUND;
     }
-    const wchar_t* url = nullptr;
-    if (address.vt == VT_BSTR) {
-      url = address.bstrVal;
-    } else if (address.vt == (VT_BSTR | VT_BYREF) && address.pbstrVal) {
-      url = *address.pbstrVal;
-    }
-    box_->OnNavigateError(frame.vt == VT_DISPATCH ? frame.pdispVal : nullptr, url, code,
-                          cancel.vt == (VT_BOOL | VT_BYREF) ? cancel.pboolVal : nullptr);
-    return S_OK;
+    if (!box_ || !parameters || !parameters->rgvarg) return S_OK;
+    return (this->*handler)(*parameters);
   }
 
  private:
@@ -100,6 +104,46 @@ class BrowserEvents final : public win32::ComObject<IDispatch> {
     if (iid == IID_IDispatch || iid == DIID_DWebBrowserEvents2)
       return static_cast<IDispatch*>(this);
     return nullptr;
+  }
+
+  // pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel.
+  HRESULT OnBeforeNavigate(const DISPPARAMS& parameters) {
+    if (parameters.cArgs != 7) return S_OK;
+    box_->OnBeforeNavigate(StringOf(Argument(parameters, 1)), CancelOf(Argument(parameters, 6)));
+    return S_OK;
+  }
+
+  // pDisp, URL, TargetFrameName, StatusCode, Cancel.
+  HRESULT OnNavigateError(const DISPPARAMS& parameters) {
+    if (parameters.cArgs != 5) return S_OK;
+    const VARIANT& frame = Argument(parameters, 0);
+    const VARIANT& status = Argument(parameters, 3);
+    HRESULT code = S_OK;
+    if (status.vt == VT_I4) {
+      code = status.lVal;
+    } else if (status.vt == (VT_I4 | VT_BYREF) && status.plVal) {
+      code = *status.plVal;
+    }
+    box_->OnNavigateError(frame.vt == VT_DISPATCH ? frame.pdispVal : nullptr,
+                          StringOf(Argument(parameters, 1)), code,
+                          CancelOf(Argument(parameters, 4)));
+    return S_OK;
+  }
+
+  // ActiveDocument, Cancel.
+  HRESULT OnFileDownload(const DISPPARAMS& parameters) {
+    if (parameters.cArgs != 2) return S_OK;
+    const VARIANT& activeDocument = Argument(parameters, 0);
+    box_->OnFileDownload(activeDocument.vt == VT_BOOL && activeDocument.boolVal != VARIANT_FALSE,
+                         CancelOf(Argument(parameters, 1)));
+    return S_OK;
+  }
+
+  // ppDisp, Cancel, dwFlags, bstrUrlContext, bstrUrl.
+  HRESULT OnNewWindow(const DISPPARAMS& parameters) {
+    if (parameters.cArgs != 5) return S_OK;
+    box_->OnNewWindow(StringOf(Argument(parameters, 4)), CancelOf(Argument(parameters, 1)));
+    return S_OK;
   }
 
   WebBrowserBox* box_;
@@ -193,7 +237,9 @@ class BrowserSite final
     return INPLACE_E_NOTOOLSPACE;
   }
   HRESULT STDMETHODCALLTYPE SetBorderSpace(LPCBORDERWIDTHS) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) override {
+  // The control's object for keys, while it is UI-active.
+  HRESULT STDMETHODCALLTYPE SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) override {
+    if (box_) box_->SetActiveObject(object);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) override { return E_NOTIMPL; }
@@ -327,6 +373,7 @@ void WebBrowserBox::ReleaseControl() {
   if (events_) events_->Detach();
   events_.Reset();
   browser_.Reset();
+  activeObject_.Reset();
   // Wine's InPlaceDeactivate does nothing; there the control only goes with
   // Close and SetClientSite(nullptr) below.
   if (inPlace_) inPlace_->InPlaceDeactivate();
@@ -358,8 +405,18 @@ HWND WebBrowserBox::ControlWindow() const {
 
 void WebBrowserBox::Navigate(const char* address) {
   if (!address) return;
+  // The control would open files and run other protocols' handlers too.
+  if (!IsWebAddress(address)) {
+    ReportRefusedAddress(address);
+    return;
+  }
+  handedOver_ = false;
   if (!browser_ || cannotShow_ || g_controlCannotShow) {
-    OpenInDefaultBrowser(address);
+    if (downloads_) {
+      HandOver(address);
+    } else {
+      OpenInDefaultBrowser(address);
+    }
     return;
   }
   const std::wstring wide = win32::AnsiToWide(address);
@@ -370,7 +427,28 @@ void WebBrowserBox::Navigate(const char* address) {
   VariantInit(&none);
   const HRESULT result = browser_->Navigate(url, &none, &none, &none, &none);
   SysFreeString(url);
-  if (FAILED(result)) OpenInDefaultBrowser(address);
+  if (FAILED(result)) {
+    if (downloads_) {
+      HandOver(address);
+    } else {
+      OpenInDefaultBrowser(address);
+    }
+  }
+}
+
+void WebBrowserBox::OnBeforeNavigate(const wchar_t* address, VARIANT_BOOL* cancel) {
+  const std::wstring url = address ? address : L"";
+  // The control's own empty page leads nowhere.
+  if (url == L"about:blank") return;
+  const std::string ansi = win32::WideToAnsi(url.c_str());
+  if (!IsWebAddress(ansi.c_str())) {
+    // A page (a link, a redirect, a script) sent the control to a file, a
+    // share or another program's protocol.
+    if (cancel) *cancel = VARIANT_TRUE;
+    ReportRefusedAddress(ansi.c_str());
+    return;
+  }
+  navigatingTo_ = url;
 }
 
 void WebBrowserBox::OnNavigateError(IDispatch* frame, const wchar_t* address, HRESULT status,
@@ -378,32 +456,106 @@ void WebBrowserBox::OnNavigateError(IDispatch* frame, const wchar_t* address, HR
   // Errors of frames inside a page are the page's business.
   if (frame && !SameObject(frame, browser_.Get())) return;
   const std::wstring url = address ? address : L"";
-  if (status != REGDB_E_CLASSNOTREG) {
-    // Not for us: the control shows its own error page. The address is
-    // kept for Wine's sake, below.
-    failedAddress_ = url;
-    return;
-  }
   // No handler for the content: a control without an HTML engine, which
   // can neither show a page nor offer a download, ever.
-  cannotShow_ = true;
-  g_controlCannotShow = true;
-  // Workaround: Wine's control, having failed on an address for a reason of
-  // its own (a 404, say), then reports this for the error page it cannot
-  // show either. The address failed anyway; it stays failed, as it would
-  // with an error page.
-  if (!url.empty() && url == failedAddress_) {
+  const bool noEngine = status == REGDB_E_CLASSNOTREG;
+  if (noEngine) {
+    cannotShow_ = true;
+    g_controlCannotShow = true;
+    // Workaround: Wine's control, having failed on an address for a reason
+    // of its own (a 404, say), then reports this for the error page it
+    // cannot show either. The address failed already and was dealt with.
+    if (!url.empty() && url == failedAddress_) {
+      failedAddress_.clear();
+      return;
+    }
     failedAddress_.clear();
+  } else {
+    failedAddress_ = url;
+  }
+  const std::string ansi = win32::WideToAnsi(url.c_str());
+  if (downloads_) {
+    // The downloader fetches it again and tells the user what failed, in
+    // words of the program's own.
+    if (cancel) *cancel = VARIANT_TRUE;
+    if (IsWebAddress(ansi.c_str())) {
+      HandOver(ansi);
+    } else {
+      ReportRefusedAddress(ansi.c_str());
+    }
     return;
   }
-  failedAddress_.clear();
-  if (url.empty()) return;
-  // The default browser takes it from here.
+  if (!noEngine) {
+    // The control shows its own error page (or, without an engine, none):
+    // the owner may say so.
+    Tell(BrowserNoticeKind::kFailed, ansi, status);
+    return;
+  }
+  // The default browser takes it from here, if it is a web address: a page
+  // may have sent the control anywhere (a file, another protocol).
   if (cancel) *cancel = VARIANT_TRUE;
-  OpenInDefaultBrowser(win32::WideToAnsi(url.c_str()).c_str());
+  OpenInDefaultBrowser(ansi.c_str());
 }
 
-void WebBrowserBox::OpenInDefaultBrowser(const char* address) { OpenAddress(address); }
+void WebBrowserBox::OnFileDownload(bool activeDocument, VARIANT_BOOL* cancel) {
+  // A document the control shows itself is no download; without a handler
+  // the control offers the file in its own dialogs.
+  if (activeDocument || !downloads_) return;
+  if (cancel) *cancel = VARIANT_TRUE;
+  HandOver(win32::WideToAnsi(navigatingTo_.c_str()));
+}
+
+void WebBrowserBox::OnNewWindow(const wchar_t* address, VARIANT_BOOL* cancel) {
+  const std::string ansi = win32::WideToAnsi(address ? address : L"");
+  if (IsWebAddress(ansi.c_str())) return;
+  if (cancel) *cancel = VARIANT_TRUE;
+  ReportRefusedAddress(ansi.c_str());
+}
+
+void WebBrowserBox::OpenInDefaultBrowser(const char* address) {
+  if (OpenAddress(address)) Tell(BrowserNoticeKind::kOpenedInDefaultBrowser, address, S_OK);
+}
+
+void WebBrowserBox::Tell(BrowserNoticeKind kind, const std::string& address, HRESULT status) {
+  if (!notices_) return;
+  BrowserNotice notice;
+  notice.kind = kind;
+  notice.address = address;
+  notice.status = status;
+  // A copy: the handler may replace the box's handlers, or end the box.
+  const BrowserNoticeHandler handler = notices_;
+  handler(notice);
+}
+
+void WebBrowserBox::HandOver(const std::string& address) {
+  if (handedOver_ || !downloads_ || !IsWebAddress(address.c_str())) return;
+  handedOver_ = true;
+  const DownloadHandler handler = downloads_;
+  handler(address.c_str());
+}
+
+bool WebBrowserBox::TranslateKey(MSG& message) {
+  Microsoft::WRL::ComPtr<IOleInPlaceActiveObject> object = activeObject_;
+  if (!object && browser_) browser_.As(&object);
+  return object && object->TranslateAccelerator(&message) == S_OK;
+}
+
+bool WebBrowserBox::TranslateAccelerator(MSG& message) {
+  if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
+  for (HWND window = message.hwnd; window; window = GetParent(window)) {
+    char name[sizeof kHostClassName + 1] = {};
+    GetClassNameA(window, name, static_cast<int>(sizeof name));
+    if (std::strcmp(name, kHostClassName) != 0) continue;
+    auto* box = reinterpret_cast<WebBrowserBox*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    return box && box->TranslateKey(message);
+  }
+  return false;
+}
+
+void WebBrowserBox::SetDownloadHandler(DownloadHandler handler) {
+  downloads_ = std::move(handler);
+  if (browser_) browser_->put_Silent(downloads_ ? VARIANT_FALSE : VARIANT_TRUE);
+}
 
 void WebBrowserBox::SetBounds(int x, int y, int width, int height) {
   // WM_SIZE fits the control when the size changes; its rectangles are

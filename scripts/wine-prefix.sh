@@ -38,6 +38,17 @@ trap 'rm -f "$reg" "$reg.utf8"' EXIT
   fi
 } > "$reg.utf8"
 
+# Wine links the user folders of a new prefix to the user's own (the XDG
+# folders, else the home folder): the Downloads folder is made a folder of
+# the prefix, so that what the tests download stays inside it.
+keep_downloads_in_prefix() {
+  local folder
+  for folder in "$prefix"/drive_c/users/*/Downloads; do
+    if [ -L "$folder" ]; then rm -f "$folder" && mkdir -p "$folder"; fi
+  done
+}
+keep_downloads_in_prefix
+
 # The settings go in again whenever they change.
 stamp="$prefix/.project-settings-$(md5sum < "$reg.utf8" | cut -c1-12)"
 [ -f "$stamp" ] && exit 0
@@ -53,4 +64,5 @@ fi
 wine regedit /s "$(winepath -w "$reg")" </dev/null >/dev/null 2>&1
 wineserver -w
 rm -f "$prefix"/.project-settings-*
+keep_downloads_in_prefix
 touch "$stamp"

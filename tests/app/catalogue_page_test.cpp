@@ -1,4 +1,8 @@
 // The catalogue page's cards, their links and the preview windows.
+
+// winsock2.h goes first: windows.h would bring in the old winsock.h.
+#include <winsock2.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,8 +11,8 @@
 
 #include "app/catalogue_page.h"
 #include "app/preview_window.h"
-#include "app/settings.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/loopback_socket.h"
 #include "win32/text_conversion.h"
 
 using namespace skin;
@@ -16,18 +20,6 @@ using namespace skin;
 namespace {
 
 using CataloguePage = test::MainWindowTest;
-
-HWND FindChild(HWND parent, const char* className, int left, int top) {
-  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    char name[64] = {};
-    GetClassNameA(child, name, sizeof name);
-    RECT r;
-    GetWindowRect(child, &r);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-    if (std::string(name) == className && r.left == left && r.top == top) return child;
-  }
-  return nullptr;
-}
 
 RECT RectIn(HWND window, HWND parent) {
   RECT r;
@@ -49,7 +41,7 @@ LOGFONTA FontOf(HWND window) {
 }
 
 TEST_F(CataloguePage, LaysOutEightCardsWithTheirLinksAndFonts) {
-  HWND tabs = FindChild(page(), "SysTabControl32", 0, 0);
+  HWND tabs = test::FindChild(page(), "SysTabControl32", 0, 0);
   ASSERT_NE(tabs, nullptr);
   const RECT tabRect = RectIn(tabs, page());
   EXPECT_EQ(tabRect.right, 620);
@@ -58,16 +50,16 @@ TEST_F(CataloguePage, LaysOutEightCardsWithTheirLinksAndFonts) {
   for (int i = 0; i < 8; ++i) {
     const int left = 16 + 152 * (i % 4);
     const int top = 16 + 168 * (i / 4);
-    HWND card = FindChild(tabs, "KillIconCatalogueShapeBox", left, top);
+    HWND card = test::FindChild(tabs, "KillIconCatalogueShapeBox", left, top);
     ASSERT_NE(card, nullptr) << "card " << i + 1;
     const RECT cardRect = RectIn(card, tabs);
     EXPECT_EQ(cardRect.right - cardRect.left, 130);
     EXPECT_EQ(cardRect.bottom - cardRect.top, 152);
-    EXPECT_NE(FindChild(card, "KillIconCataloguePictureBox", 2, 2), nullptr);
+    EXPECT_NE(test::FindChild(card, "KillIconCataloguePictureBox", 2, 2), nullptr);
 
-    HWND preview = FindChild(card, "KillIconCatalogueHyperlink", 2, 104);
-    HWND download = FindChild(card, "KillIconCatalogueHyperlink", 65, 104);
-    HWND title = FindChild(card, "KillIconCatalogueHyperlink", 2, 128);
+    HWND preview = test::FindChild(card, "KillIconCatalogueHyperlink", 2, 104);
+    HWND download = test::FindChild(card, "KillIconCatalogueHyperlink", 65, 104);
+    HWND title = test::FindChild(card, "KillIconCatalogueHyperlink", 2, 128);
     ASSERT_TRUE(preview && download && title) << "card " << i + 1;
     EXPECT_EQ(Text(preview), L"预览图片");
     EXPECT_EQ(Text(download), L"下载安装");
@@ -82,8 +74,8 @@ TEST_F(CataloguePage, LaysOutEightCardsWithTheirLinksAndFonts) {
     }
     EXPECT_EQ(FontOf(title).lfWeight, FW_NORMAL) << "titles in the form's default font";
   }
-  HWND firstTitle = FindChild(FindChild(tabs, "KillIconCatalogueShapeBox", 16, 16),
-                              "KillIconCatalogueHyperlink", 2, 128);
+  HWND firstTitle = test::FindChild(test::FindChild(tabs, "KillIconCatalogueShapeBox", 16, 16),
+                                    "KillIconCatalogueHyperlink", 2, 128);
   EXPECT_EQ(Text(firstTitle), L"糖果屋灵狐者杀敌图标");
 }
 
@@ -107,17 +99,9 @@ struct PreviewCase {
   const wchar_t* title;
 };
 
-// The link of a card (1 to 8) at its place in the card.
-HWND LinkOfCard(HWND page, int card, int left, int top) {
-  HWND tabs = FindChild(page, "SysTabControl32", 0, 0);
-  HWND box = FindChild(tabs, "KillIconCatalogueShapeBox", 16 + 152 * ((card - 1) % 4),
-                       16 + 168 * ((card - 1) / 4));
-  return FindChild(box, "KillIconCatalogueHyperlink", left, top);
-}
-
 HWND PressPreviewLinkOfCard(HWND page, int card) {
-  HWND link = LinkOfCard(page, card, 2, 104);
-  SendMessageA(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  HWND link = test::LinkOfCard(page, card, test::kPreviewLink);
+  test::PressLink(link);
   return link;
 }
 
@@ -170,53 +154,139 @@ TEST_F(CataloguePage, OpensAPreviewWindowSizedAndAimedForEachCard) {
 }
 
 // Every card's links, pressed as the forms press them: the title and
-// "下载安装" links give the card's own installer, "预览图片" its own article.
-using CatalogueLinks = test::MainWindowWithoutBrowserControlTest;
+// "下载安装" links fetch the card's own installer (missing here, which the
+// user is told of with the card's title), "预览图片" opens its own article.
+using CatalogueLinks = test::CatalogueSiteTest;
 
 struct CardAddresses {
   int card;
+  const char* title;
   const char* installer;
   const char* article;
 };
 
-TEST_F(CatalogueLinks, OpenEachCardsOwnInstallerAndArticle) {
+std::wstring Wide(const std::string& utf8) {
+  return win32::AnsiToWide(win32::Utf8ToAnsi(utf8.c_str()).c_str());
+}
+
+TEST_F(CatalogueLinks, FetchEachCardsOwnInstallerAndOpenEachCardsOwnArticle) {
   ASSERT_TRUE(shell_.installed());
+  Answer([](const std::string&) {
+    test::HttpAnswer answer;
+    answer.status = 404;
+    return answer;
+  });
   const CardAddresses cards[] = {
-      {1, "/pifu/tubiao/linghuzhe.exe", "/201209/1080748.shtml"},
-      {2, "/pifu/tubiao/vip.exe", "/201309/1150797.shtml"},
-      {3, "/pifu/tubiao/daofeng3.exe", "/201309/1151261.shtml"},
-      {4, "/pifu/tubiao/lanlong.exe", "/201308/1150759.shtml"},
-      {5, "/pifu/tubiao/baotou.exe", "/201308/1150734.shtml"},
-      {6, "/pifu/tubiao/kl.exe", "/201307/1140603.shtml"},
-      {7, "/pifu/tubiao/mianbao.exe", "/201307/1140915.shtml"},
-      {8, "/pifu/tubiao/huohuan.exe", "/201307/1146014.shtml"},
+      {1, "糖果屋灵狐者杀敌图标", "/pifu/tubiao/linghuzhe.exe", "/201209/1080748.shtml"},
+      {2, "钢铁金属小翅杀敌图标", "/pifu/tubiao/vip.exe", "/201309/1150797.shtml"},
+      {3, "血色刀锋二版杀敌图标", "/pifu/tubiao/daofeng3.exe", "/201309/1151261.shtml"},
+      {4, "给力冰蓝之龙杀敌图标", "/pifu/tubiao/lanlong.exe", "/201308/1150759.shtml"},
+      {5, "蝙蝠海豹突击杀敌图标", "/pifu/tubiao/baotou.exe", "/201308/1150734.shtml"},
+      {6, "超帅海盗骷髅杀敌图标", "/pifu/tubiao/kl.exe", "/201307/1140603.shtml"},
+      {7, "超可爱小面包杀敌图标", "/pifu/tubiao/mianbao.exe", "/201307/1140915.shtml"},
+      {8, "冰龙蓝色冰晶杀敌图标", "/pifu/tubiao/huohuan.exe", "/201307/1146014.shtml"},
   };
   struct Link {
     const char* what;
-    int left, top;
+    test::LinkPlace place;
     bool installer;  // else the article
   };
-  const Link links[] = {
-      {"title", 2, 128, true}, {"下载安装", 65, 104, true}, {"预览图片", 2, 104, false}};
-  const std::string base = settings::kCatalogueBaseAddress;
+  const Link links[] = {{"title", test::kTitleLink, true},
+                        {"下载安装", test::kDownloadLink, true},
+                        {"预览图片", test::kPreviewLink, false}};
+  const std::string base = server_.Address("");
   test::PumpMessages();
   EXPECT_TRUE(shell_.TakeAddresses().empty()) << "nothing is opened before a press";
+  std::vector<std::string> installers;
   for (const CardAddresses& c : cards) {
     for (const Link& l : links) {
-      HWND link = LinkOfCard(page(), c.card, l.left, l.top);
+      HWND link = test::LinkOfCard(page(), c.card, l.place);
       ASSERT_NE(link, nullptr) << "card " << c.card << ", " << l.what;
-      SendMessageA(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-      test::PumpMessages();
-      if (!l.installer) {
+      const size_t boxes = boxes_.Seen().size();
+      test::PressLink(link);
+      if (l.installer) {
+        installers.push_back(c.installer);
+        const std::vector<test::SeenMessageBox> seen = boxes_.WaitFor(boxes + 1, kWaitLimit);
+        ASSERT_EQ(seen.size(), boxes + 1) << "card " << c.card << ", " << l.what;
+        EXPECT_EQ(seen.back().text,
+                  Wide(std::string("无法下载 ") + c.title + "。\n服务器上没有这个文件（404）"))
+            << "card " << c.card << ", " << l.what;
+        EXPECT_TRUE(shell_.TakeAddresses().empty()) << "card " << c.card << ", " << l.what;
+      } else {
+        test::PumpMessages();
         HWND preview = NewestPreviewWindow(main(), extraWindows_);
         EXPECT_NE(preview, nullptr) << "card " << c.card;
         if (preview) extraWindows_.push_back(preview);
+        EXPECT_EQ(shell_.TakeAddresses(), std::vector<std::string>{base + c.article})
+            << "card " << c.card << ", " << l.what << " link";
       }
-      EXPECT_EQ(shell_.TakeAddresses(),
-                std::vector<std::string>{base + (l.installer ? c.installer : c.article)})
-          << "card " << c.card << ", " << l.what << " link";
     }
   }
+  EXPECT_EQ(server_.RequestedPaths(), installers);
+}
+
+// A preview that cannot show its article says why over the whole viewport,
+// above the browser box.
+struct ShownNotice {
+  bool visible = false;
+  bool coversTheViewport = false;
+  std::wstring text;
+};
+
+ShownNotice NoticeOf(HWND preview) {
+  ShownNotice shown;
+  const HWND label = FindWindowExA(preview, nullptr, "KillIconCatalogueLabel", nullptr);
+  if (!label) return shown;
+  shown.visible = IsWindowVisible(label) != 0;
+  RECT client, box, both;
+  GetClientRect(preview, &client);
+  GetWindowRect(label, &box);
+  MapWindowPoints(nullptr, preview, reinterpret_cast<POINT*>(&box), 2);
+  const POINT middle = {client.right / 2, client.bottom / 2};
+  // The client area lies wholly inside the notice, which is on top.
+  IntersectRect(&both, &client, &box);
+  shown.coversTheViewport =
+      EqualRect(&both, &client) && ChildWindowFromPoint(preview, middle) == label;
+  shown.text = Text(label);
+  return shown;
+}
+
+std::wstring WideOf(const std::string& ansi) { return win32::AnsiToWide(ansi.c_str()); }
+
+using CataloguePreviews = test::CatalogueSiteTest;
+
+TEST_F(CataloguePreviews, SayOverTheViewportThatTheArticleWentToTheDefaultBrowser) {
+  PressPreviewLinkOfCard(page(), 3);
+  const HWND preview = NewestPreviewWindow(main(), extraWindows_);
+  ASSERT_NE(preview, nullptr);
+  extraWindows_.push_back(preview);
+  const std::string address = server_.Address("/201309/1151261.shtml");
+  const ShownNotice notice = NoticeOf(preview);
+  EXPECT_TRUE(notice.visible);
+  EXPECT_TRUE(notice.coversTheViewport) << "after the window took its size for card 3";
+  EXPECT_EQ(notice.text, WideOf(win32::Utf8ToAnsi("已在默认浏览器中打开：\n") + address));
+  shell_.TakeAddresses();
+}
+
+TEST_F(CataloguePage, APreviewOfAnArticleThatCannotBeReachedSaysSoOverItsViewport) {
+  test::LoopbackSocket closed;  // bound, never listening
+  ASSERT_NE(closed.port(), 0);
+  test::ShellOpenRecorder shell;
+  // A control that has not yet shown that it cannot show anything.
+  forms::ForgetControlCannotShowForTests();
+  SetCatalogueBaseAddressForTests(closed.Address(""));
+  PressPreviewLinkOfCard(page(), 1);
+  SetCatalogueBaseAddressForTests("");
+  const HWND preview = NewestPreviewWindow(main(), extraWindows_);
+  ASSERT_NE(preview, nullptr);
+  extraWindows_.push_back(preview);
+  constexpr DWORD kWaitLimit = 15000;
+  EXPECT_TRUE(test::PumpUntil([&] { return NoticeOf(preview).visible; }, kWaitLimit));
+  const ShownNotice notice = NoticeOf(preview);
+  EXPECT_TRUE(notice.coversTheViewport);
+  EXPECT_EQ(notice.text, WideOf(win32::Utf8ToAnsi("无法打开这篇文章：\n") +
+                                closed.Address("/201209/1080748.shtml")));
+  EXPECT_TRUE(shell.opens().empty()) << "a page that cannot be reached went to the browser";
 }
 
 }  // namespace

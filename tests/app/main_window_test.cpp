@@ -1,7 +1,10 @@
 // The main window as start-up builds it.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/settings.h"
+#include "forms/shell.h"
 #include "skin/core/background.h"
 #include "skin/core/drawing_resources.h"
 #include "skin/core/skin_image.h"
@@ -85,6 +88,37 @@ TEST_F(MainWindow, TheHelpButtonOpensTheHelpPageInTheDefaultBrowserOncePerClick)
     EXPECT_EQ(open.show, SW_SHOWNORMAL);
   }
   EXPECT_TRUE(IsWindow(main()));
+}
+
+TEST_F(MainWindow, NamesARefusedAddressInItsStatusBarAndThenShowsTheNoticeAgain) {
+  test::ShellOpenRecorder shell;
+  ASSERT_TRUE(shell.installed());
+  const std::string notice = win32::Utf8ToAnsi(settings::kCommunityNotice);
+  ASSERT_EQ(test::StatusText(main()), notice);
+  const std::string longAddress = "marker://" + std::string(71, 'x');  // 80 characters
+  struct Case {
+    std::string address;  // UTF-8
+    std::string shown;
+  } cases[] = {
+      {"file:///C:/windows/temp/marker.exe", "已拒绝打开：file:///C:/windows/temp/marker.exe"},
+      {"C:\\图标\\marker.exe", "已拒绝打开：C:\\图标\\marker.exe"},
+      {"javascript:x\r\n\tnext line", "已拒绝打开：javascript:x???next line"},
+      // Cut after 60 characters.
+      {longAddress, "已拒绝打开：marker://" + std::string(51, 'x') + "\u2026"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(forms::OpenAddress(win32::Utf8ToAnsi(c.address.c_str()).c_str()));
+    EXPECT_EQ(test::StatusText(main()), win32::Utf8ToAnsi(c.shown.c_str()));
+  }
+  EXPECT_TRUE(shell.opens().empty());
+
+  // The notice comes back by the main window's timer.
+  const DWORD start = GetTickCount();
+  constexpr DWORD kMoreThanEnough = kRefusedAddressShownMilliseconds + 10000;
+  while (test::StatusText(main()) != notice && GetTickCount() - start < kMoreThanEnough) {
+    test::PumpMessages(50);
+  }
+  EXPECT_EQ(test::StatusText(main()), notice);
 }
 
 TEST_F(MainWindow, ClosingItEndsItsRecordAndReleasesItsCaches) {

@@ -1,8 +1,10 @@
-// The forms toolkit: loading forms, their properties, the message loop,
-// the exit routine and the message box.
+// The forms toolkit: loading forms, their properties, the message loop (also
+// when a nested loop takes its quit message), the exit routine and the
+// message box.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -53,6 +55,84 @@ TEST(RunMessageLoop, EndsWhenTheStartFormIsClosedNotAnother) {
   EXPECT_FALSE(IsWindow(startWindow)) << "the loop ended before the start form was closed";
   EXPECT_FALSE(forms::IsStartFormOpen());
 }
+
+// A modal loop of the test's own runs while the start form goes, as the
+// system's move, size and menu loops may: it stops at the quit message and
+// keeps it (as Wine's do) or posts it again (as Windows' dialog loops do).
+struct NestedLoop {
+  const char* name;
+  bool postsQuitAgain;
+};
+
+void PrintTo(const NestedLoop& loop, std::ostream* out) { *out << loop.name; }
+
+constexpr DWORD kWaitLimit = 10000;  // ms, for every wait of these tests
+const NestedLoop* g_nestedLoop = nullptr;
+HWND g_goesInsideTheLoop = nullptr;
+bool g_nestedLoopSawQuit = false;
+bool g_stoppedWaiting = false;
+
+void CALLBACK DestroyInsideANestedLoop(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  DestroyWindow(g_goesInsideTheLoop);
+  const DWORD start = GetTickCount();
+  MSG message;
+  while (GetTickCount() - start < kWaitLimit) {
+    if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+      continue;
+    }
+    if (message.message == WM_QUIT) {
+      g_nestedLoopSawQuit = true;
+      if (g_nestedLoop->postsQuitAgain) PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+// Ends a toolkit loop that would wait for ever.
+void CALLBACK StopWaiting(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  g_stoppedWaiting = true;
+  PostQuitMessage(0);
+}
+
+int ProgramWhoseStartFormGoesInsideANestedLoop() {
+  forms::RegisterExitRoutine(CountExit);
+  g_goesInsideTheLoop = forms::LoadForm(PlainForm()).Window();
+  SetTimer(nullptr, 0, 0, DestroyInsideANestedLoop);
+  const UINT_PTR watchdog = SetTimer(nullptr, 0, kWaitLimit, StopWaiting);
+  forms::RunMessageLoop();
+  KillTimer(nullptr, watchdog);
+  return 0;
+}
+
+class RunMessageLoopAroundANestedLoop : public ::testing::TestWithParam<NestedLoop> {};
+
+TEST_P(RunMessageLoopAroundANestedLoop, EndsWithTheStartFormAndTheExitRoutineRunsOnce) {
+  ASSERT_FALSE(forms::IsStartFormOpen());
+  g_nestedLoop = &GetParam();
+  g_exitCalls = 0;
+  g_nestedLoopSawQuit = false;
+  g_stoppedWaiting = false;
+  forms::RunProgram(ProgramWhoseStartFormGoesInsideANestedLoop);
+  EXPECT_FALSE(IsWindow(g_goesInsideTheLoop));
+  EXPECT_TRUE(g_nestedLoopSawQuit) << "the nested loop did not get the quit message";
+  EXPECT_FALSE(g_stoppedWaiting) << "the loop waited on with no start form";
+  EXPECT_EQ(g_exitCalls, 1);
+  MSG left;
+  EXPECT_FALSE(PeekMessageA(&left, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+      << "a quit message is left for the thread's next loop";
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, RunMessageLoopAroundANestedLoop,
+                         ::testing::Values(NestedLoop{"TakingTheQuitMessage", false},
+                                           NestedLoop{"PostingTheQuitMessageAgain", true}),
+                         [](const ::testing::TestParamInfo<NestedLoop>& info) {
+                           return std::string(info.param.name);
+                         });
 
 bool g_visibleWhenCreated = true;
 HWND g_windowWhenCreated = nullptr;

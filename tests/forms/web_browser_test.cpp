@@ -1,6 +1,7 @@
 // The embedded web browser: its place in the parent, real HTTP requests to
-// a server of the test's own, release with the parent, and the default
-// browser when there is no control or it cannot show anything.
+// a server of the test's own, release with the parent, the default browser
+// when there is no control or it cannot show anything, and only web
+// addresses ever handed on.
 
 // winsock2.h goes first: windows.h would bring in the old winsock.h.
 #include <winsock2.h>
@@ -12,25 +13,26 @@
 #include <ole2.h>
 #include <shellapi.h>
 #include <shobjidl.h>
+#include <urlmon.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <cctype>
-#include <cstdlib>
+#include <deque>
 #include <cstdio>
-#include <mutex>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "forms/form.h"
+#include "forms/run_time.h"
 #include "forms/shell.h"
 #include "forms/web_browser.h"
+#include "win32/text_conversion.h"
+#include "tests/support/http_test_server.h"
 #include "tests/support/loopback_socket.h"
+#include "tests/support/shell_open_recorder.h"
 #include "tests/support/test_windows.h"
 
 using namespace skin;
@@ -39,129 +41,24 @@ namespace {
 
 constexpr DWORD kWaitLimit = 15000;  // ms; generous for a cold Wine
 
-// A tiny HTTP server on 127.0.0.1, on an ephemeral port, in a thread of the
-// test. Every request gets a short 200 answer, or 404 for paths under
-// /missing/; the request lines are kept, with the path's %XX escapes
-// decoded.
-class LocalHttpServer {
+// Every request gets a short 200 answer, an .exe a program's bytes, or 404
+// for paths under /missing/.
+test::HttpAnswer SiteAnswer(const std::string& path) {
+  test::HttpAnswer answer;
+  const bool program = path.size() > 4 && path.compare(path.size() - 4, 4, ".exe") == 0;
+  answer.status = path.rfind("/missing/", 0) == 0 ? 404 : 200;
+  answer.contentType = program ? "application/octet-stream" : "text/html";
+  answer.body = program ? "MZ" : "<html><body>test page</body></html>";
+  return answer;
+}
+
+// The site on 127.0.0.1, on an ephemeral port.
+class LocalHttpServer : public test::HttpTestServer {
  public:
-  LocalHttpServer() {
-    if (!listener_.port() || listen(listener_.get(), SOMAXCONN) != 0) return;
-    port_ = listener_.port();
-    thread_ = std::thread(&LocalHttpServer::Serve, this);
-  }
-  ~LocalHttpServer() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-  }
-  LocalHttpServer(const LocalHttpServer&) = delete;
-  LocalHttpServer& operator=(const LocalHttpServer&) = delete;
-
-  int port() const { return port_; }
-  std::string Address(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
-
-  // Pumps the GUI thread's messages (the control works on it) until a GET
-  // of the path has arrived, or the wait limit is over.
+  LocalHttpServer() : test::HttpTestServer(SiteAnswer) {}
   bool WaitForGet(const std::string& path) const {
-    const DWORD start = GetTickCount();
-    do {
-      if (SawGet(path)) return true;
-      test::PumpMessages(20);
-    } while (GetTickCount() - start < kWaitLimit);
-    return SawGet(path);
+    return test::HttpTestServer::WaitForGet(path, kWaitLimit);
   }
-
-  std::vector<std::string> Requests() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return requests_;
-  }
-
-  // The paths of the requests, in order.
-  std::vector<std::string> RequestedPaths() const {
-    std::vector<std::string> paths;
-    for (const std::string& request : Requests()) {
-      const size_t start = request.find(' ');
-      const size_t end = request.find(' ', start + 1);
-      paths.push_back(start == std::string::npos ? request
-                                                 : request.substr(start + 1, end - start - 1));
-    }
-    return paths;
-  }
-
- private:
-  bool SawGet(const std::string& path) const {
-    const std::string line = "GET " + path + " HTTP/";
-    for (const std::string& request : Requests()) {
-      if (request.compare(0, line.size(), line) == 0) return true;
-    }
-    return false;
-  }
-
-  void Serve() {
-    while (!stop_) {
-      fd_set ready;
-      FD_ZERO(&ready);
-      FD_SET(listener_.get(), &ready);
-      timeval wait = {0, 50000};
-      if (select(0, &ready, nullptr, nullptr, &wait) <= 0) continue;
-      const SOCKET client = accept(listener_.get(), nullptr, nullptr);
-      if (client == INVALID_SOCKET) continue;
-      Answer(client);
-      closesocket(client);
-    }
-  }
-
-  void Answer(SOCKET client) {
-    const DWORD receiveLimit = 3000;  // ms
-    setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&receiveLimit),
-               sizeof receiveLimit);
-    std::string request;
-    char buffer[2048];
-    while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-      const int got = recv(client, buffer, sizeof buffer, 0);
-      if (got <= 0) break;
-      request.append(buffer, static_cast<size_t>(got));
-    }
-    const std::string line = Decoded(request.substr(0, request.find("\r\n")));
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      requests_.push_back(line);
-    }
-    const bool program = line.find(".exe ") != std::string::npos;
-    const bool missing = line.find(" /missing/") != std::string::npos;
-    const std::string body = program ? "MZ" : "<html><body>test page</body></html>";
-    const std::string answer =
-        std::string(missing ? "HTTP/1.1 404 Not Found" : "HTTP/1.1 200 OK") +
-        "\r\nContent-Type: " + (program ? "application/octet-stream" : "text/html") +
-        "\r\nContent-Length: " + std::to_string(body.size()) +
-        "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + body;
-    send(client, answer.data(), static_cast<int>(answer.size()), 0);
-    shutdown(client, SD_SEND);
-  }
-
-  static std::string Decoded(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '%' && i + 2 < text.size() &&
-          std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-          std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-        out += static_cast<char>(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
-        i += 2;
-      } else {
-        out += text[i];
-      }
-    }
-    return out;
-  }
-
-  test::LoopbackSocket listener_;
-  int port_ = 0;  // 0 until it listens
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  mutable std::mutex mutex_;
-  std::vector<std::string> requests_;
 };
 
 std::array<LONG, 4> Corners(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
@@ -872,5 +769,533 @@ INSTANTIATE_TEST_SUITE_P(Controls, WebBrowserMissing, ::testing::ValuesIn(kMissi
                          [](const ::testing::TestParamInfo<Missing>& info) {
                            return std::string(info.param.name);
                          });
+
+// Only web addresses leave the program.
+
+std::vector<std::string> g_refused;
+void RecordRefused(const char* address) { g_refused.push_back(address); }
+
+struct AddressCase {
+  const char* what;
+  const char* address;
+  bool web;
+};
+
+const AddressCase kAddresses[] = {
+    {"https", "https://icons.cf-community.example/help.html", true},
+    {"http with a port", "http://127.0.0.1:1/pifu/tubiao/x.exe", true},
+    {"a scheme in capitals", "HTTPS://ICONS.CF-COMMUNITY.EXAMPLE/", true},
+    {"a file address", "file:///C:/windows/temp/marker.exe", false},
+    {"a file address in capitals", "FILE://localhost/C:/windows/temp/marker.exe", false},
+    {"a local path", "C:\\windows\\temp\\marker.exe", false},
+    {"a local path with slashes", "C:/windows/temp/marker.exe", false},
+    {"a UNC path", "\\\\127.0.0.1\\share\\marker.exe", false},
+    {"a protocol of another program", "marker://run/now", false},
+    {"a scheme that starts like http", "httpx://example.com/", false},
+    {"a script", "javascript:alert(1)", false},
+    {"a mail address", "mailto:someone@example.com", false},
+    {"a relative path", "/pifu/tubiao/x.exe", false},
+    {"no scheme", "www.example.com/x.exe", false},
+    {"no host", "http:///x.exe", false},
+    {"the scheme alone", "https://", false},
+    {"one slash", "http:/example.com/x.exe", false},
+    {"no slashes", "http:example.com", false},
+    {"backslashes for slashes", "http:\\\\example.com\\x.exe", false},
+    {"a blank inside", "http://example.com/a b.exe", false},
+    {"a quotation mark ending the browser's argument",
+     "http://example.com/\" C:\\windows\\temp\\marker.exe", false},
+    {"a line end inside", "http://example.com/\nC:\\marker.exe", false},
+    {"a blank first", " http://example.com/", false},
+    {"empty", "", false},
+};
+
+// The box's own sink on the control's events, the only one advised.
+Microsoft::WRL::ComPtr<IDispatch> EventSinkOf(IWebBrowser2* browser) {
+  Microsoft::WRL::ComPtr<IDispatch> sink;
+  Microsoft::WRL::ComPtr<IConnectionPointContainer> container;
+  Microsoft::WRL::ComPtr<IConnectionPoint> events;
+  Microsoft::WRL::ComPtr<IEnumConnections> connections;
+  if (FAILED(browser->QueryInterface(IID_PPV_ARGS(&container))) ||
+      FAILED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, &events)) ||
+      FAILED(events->EnumConnections(&connections))) {
+    return sink;
+  }
+  CONNECTDATA connection = {};
+  ULONG got = 0;
+  if (connections->Next(1, &connection, &got) == S_OK && got == 1 && connection.pUnk) {
+    connection.pUnk->QueryInterface(IID_PPV_ARGS(&sink));
+    connection.pUnk->Release();
+  }
+  return sink;
+}
+
+// Fires an event at the sink as the control does; the arguments are given
+// first to last (DISPPARAMS holds them the other way round).
+void Fire(IDispatch* sink, DISPID member, std::vector<VARIANT> arguments) {
+  std::reverse(arguments.begin(), arguments.end());
+  DISPPARAMS parameters = {arguments.data(), nullptr, static_cast<UINT>(arguments.size()), 0};
+  sink->Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &parameters, nullptr,
+               nullptr, nullptr);
+}
+
+// The variants of one event's arguments, freed with it.
+class EventArguments {
+ public:
+  EventArguments() = default;
+  EventArguments(const EventArguments&) = delete;
+  EventArguments& operator=(const EventArguments&) = delete;
+  ~EventArguments() {
+    for (VARIANT& value : values_) VariantClear(&value);
+  }
+  // A string, passed by reference as the control passes it.
+  VARIANT String(const char* text) {
+    values_.emplace_back();
+    VARIANT& value = values_.back();
+    value.vt = VT_BSTR;
+    value.bstrVal = SysAllocString(win32::AnsiToWide(text).c_str());
+    return ByReference(value);
+  }
+  VARIANT Number(LONG number) {
+    values_.emplace_back();
+    VARIANT& value = values_.back();
+    value.vt = VT_I4;
+    value.lVal = number;
+    return ByReference(value);
+  }
+  static VARIANT Object(IDispatch* object) {
+    VARIANT value;
+    value.vt = VT_DISPATCH;
+    value.pdispVal = object;
+    return value;
+  }
+  static VARIANT Bool(bool flag) {
+    VARIANT value;
+    value.vt = VT_BOOL;
+    value.boolVal = flag ? VARIANT_TRUE : VARIANT_FALSE;
+    return value;
+  }
+  static VARIANT Cancel(VARIANT_BOOL* cancel) {
+    VARIANT value;
+    value.vt = VT_BOOL | VT_BYREF;
+    value.pboolVal = cancel;
+    return value;
+  }
+
+ private:
+  static VARIANT ByReference(VARIANT& value) {
+    VARIANT reference;
+    reference.vt = VT_VARIANT | VT_BYREF;
+    reference.pvarVal = &value;
+    return reference;
+  }
+  std::deque<VARIANT> values_;  // a deque: references to it stay valid
+};
+
+// NavigateError as the control sends it for its own frame, with a status.
+VARIANT_BOOL FireNavigateError(IWebBrowser2* browser, IDispatch* sink, const char* address,
+                               HRESULT status) {
+  EventArguments arguments;
+  VARIANT_BOOL cancel = VARIANT_FALSE;
+  Fire(sink, DISPID_NAVIGATEERROR,
+       {EventArguments::Object(browser), arguments.String(address), arguments.String(""),
+        arguments.Number(status), EventArguments::Cancel(&cancel)});
+  return cancel;
+}
+
+// NavigateError with the status of a control without an engine: the page
+// sent it to the address.
+void FireCannotShow(IWebBrowser2* browser, IDispatch* sink, const char* address) {
+  FireNavigateError(browser, sink, address, REGDB_E_CLASSNOTREG);
+}
+
+// BeforeNavigate2, as for a link of a page; gives the Cancel it left.
+VARIANT_BOOL FireBeforeNavigate(IWebBrowser2* browser, IDispatch* sink, const char* address) {
+  EventArguments arguments;
+  VARIANT_BOOL cancel = VARIANT_FALSE;
+  Fire(sink, DISPID_BEFORENAVIGATE2,
+       {EventArguments::Object(browser), arguments.String(address), arguments.Number(0),
+        arguments.String(""), arguments.String(""), arguments.String(""),
+        EventArguments::Cancel(&cancel)});
+  return cancel;
+}
+
+// NewWindow3, as for a link of a page that opens a window.
+VARIANT_BOOL FireNewWindow(IDispatch* sink, const char* address) {
+  EventArguments arguments;
+  VARIANT_BOOL cancel = VARIANT_FALSE;
+  IDispatch* window = nullptr;
+  VARIANT windowArgument;
+  windowArgument.vt = VT_DISPATCH | VT_BYREF;
+  windowArgument.ppdispVal = &window;
+  Fire(sink, DISPID_NEWWINDOW3,
+       {windowArgument, EventArguments::Cancel(&cancel), arguments.Number(0),
+        arguments.String("http://127.0.0.1:1/page.html"), arguments.String(address)});
+  return cancel;
+}
+
+// FileDownload: the control is about to download what it navigated to.
+VARIANT_BOOL FireFileDownload(IDispatch* sink, bool activeDocument) {
+  VARIANT_BOOL cancel = VARIANT_FALSE;
+  Fire(sink, DISPID_FILEDOWNLOAD,
+       {EventArguments::Bool(activeDocument), EventArguments::Cancel(&cancel)});
+  return cancel;
+}
+
+// One way an address reaches the shell; each gives it a box fit for it.
+struct Route {
+  const char* name;
+  bool control;  // the box has the machine's control, else none at all
+  void (*open)(forms::WebBrowserBox& box, IDispatch* sink, const char* address);
+};
+
+void PrintTo(const Route& route, std::ostream* out) { *out << route.name; }
+
+const Route kRoutes[] = {
+    {"OpenAddress", false,
+     [](forms::WebBrowserBox&, IDispatch*, const char* address) { forms::OpenAddress(address); }},
+    {"NavigateWithoutAControl", false,
+     [](forms::WebBrowserBox& box, IDispatch*, const char* address) { box.Navigate(address); }},
+    {"AControlThatCannotShowIt", true,
+     [](forms::WebBrowserBox& box, IDispatch* sink, const char* address) {
+       FireCannotShow(box.Browser(), sink, address);
+     }},
+};
+
+class OnlyWebAddresses : public WebBrowserTest, public ::testing::WithParamInterface<Route> {
+ protected:
+  void SetUp() override {
+    WebBrowserTest::SetUp();
+    g_refused.clear();
+    forms::SetRefusedAddressHandler(RecordRefused);
+  }
+  void TearDown() override {
+    forms::SetRefusedAddressHandler(nullptr);
+    WebBrowserTest::TearDown();
+  }
+};
+
+TEST_P(OnlyWebAddresses, ReachTheShellAndEveryOtherIsRefusedAndReported) {
+  const Route& route = GetParam();
+  if (!route.control) forms::SetWebBrowserClassForTests(&kUnregisteredClass);
+  ParentWindow parent;
+  forms::WebBrowserBox* box = forms::WebBrowserBox::Create(parent.get(), -504, -1144, 1912, 10000);
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->HasControl(), route.control);
+  Microsoft::WRL::ComPtr<IDispatch> sink;
+  if (route.control) {
+    sink = EventSinkOf(box->Browser());
+    ASSERT_NE(sink, nullptr);
+  }
+  test::ShellOpenRecorder shell;
+  ASSERT_TRUE(shell.installed());
+
+  for (const AddressCase& c : kAddresses) {
+    route.open(*box, sink.Get(), c.address);
+    const std::vector<std::string> opened = shell.TakeAddresses();
+    if (c.web) {
+      EXPECT_EQ(opened, std::vector<std::string>{c.address}) << c.what;
+      EXPECT_TRUE(g_refused.empty()) << c.what;
+    } else {
+      EXPECT_TRUE(opened.empty()) << c.what << " was handed to the shell";
+      EXPECT_EQ(g_refused, std::vector<std::string>{c.address}) << c.what << " not reported";
+    }
+    g_refused.clear();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, OnlyWebAddresses, ::testing::ValuesIn(kRoutes),
+                         [](const ::testing::TestParamInfo<Route>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(WebBrowserTest, AControlIsNeverGivenAnAddressOtherThanAWebAddress) {
+  g_refused.clear();
+  forms::SetRefusedAddressHandler(RecordRefused);
+  ParentWindow parent;
+  forms::WebBrowserBox* box = forms::WebBrowserBox::Create(parent.get(), 0, 0, 300, 200);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->HasControl());
+  const char* local = "file:///C:/windows/temp/marker.exe";
+  box->Navigate(local);
+  test::PumpMessages(200);
+  forms::SetRefusedAddressHandler(nullptr);
+  EXPECT_EQ(g_refused, std::vector<std::string>{local});
+  BSTR location = nullptr;
+  box->Browser()->get_LocationURL(&location);
+  EXPECT_EQ(std::wstring(location ? location : L""), L"") << "the control went there";
+  SysFreeString(location);
+}
+
+// What a page may lead the control to: a link or a redirect
+// (BeforeNavigate2) and a new window (NewWindow3) go on to web addresses
+// only; the rest are cancelled and reported.
+TEST_F(WebBrowserTest, APageLeadsTheControlOnlyToWebAddresses) {
+  g_refused.clear();
+  forms::SetRefusedAddressHandler(RecordRefused);
+  ParentWindow parent;
+  forms::WebBrowserBox* box = forms::WebBrowserBox::Create(parent.get(), 0, 0, 300, 200);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->HasControl());
+  const Microsoft::WRL::ComPtr<IDispatch> sink = EventSinkOf(box->Browser());
+  ASSERT_NE(sink, nullptr);
+  test::ShellOpenRecorder shell;
+  ASSERT_TRUE(shell.installed());
+  for (const AddressCase& c : kAddresses) {
+    const VARIANT_BOOL navigation = FireBeforeNavigate(box->Browser(), sink.Get(), c.address);
+    const VARIANT_BOOL window = FireNewWindow(sink.Get(), c.address);
+    EXPECT_EQ(navigation == VARIANT_TRUE, !c.web) << c.what << " (a link)";
+    EXPECT_EQ(window == VARIANT_TRUE, !c.web) << c.what << " (a new window)";
+    const std::vector<std::string> reported =
+        c.web ? std::vector<std::string>{} : std::vector<std::string>{c.address, c.address};
+    EXPECT_EQ(g_refused, reported) << c.what;
+    g_refused.clear();
+  }
+  // The control's own empty page is no address from outside.
+  EXPECT_EQ(FireBeforeNavigate(box->Browser(), sink.Get(), "about:blank"), VARIANT_FALSE);
+  EXPECT_TRUE(g_refused.empty());
+  EXPECT_TRUE(shell.opens().empty()) << "a page's link went to the default browser";
+  forms::SetRefusedAddressHandler(nullptr);
+}
+
+// The hidden box of the catalogue: what its control would download, or
+// cannot handle, goes to the download handler instead.
+struct HandOver {
+  const char* what;
+  bool control;  // the machine's control, else none at all
+  // What the control fires after Navigate, giving the Cancel it left;
+  // nullptr: nothing (no control).
+  VARIANT_BOOL (*event)(forms::WebBrowserBox& box, IDispatch* sink, const std::string& address);
+};
+
+class WebBrowserDownloads : public WebBrowserTest,
+                            public ::testing::WithParamInterface<HandOver> {};
+
+void PrintTo(const HandOver& handOver, std::ostream* out) { *out << handOver.what; }
+
+TEST_P(WebBrowserDownloads, HandTheAddressToTheDownloadHandlerOnceAndNeverToTheDefaultBrowser) {
+  const HandOver& road = GetParam();
+  if (!road.control) forms::SetWebBrowserClassForTests(&kUnregisteredClass);
+  ParentWindow parent;
+  forms::WebBrowserBox* box = forms::WebBrowserBox::Create(parent.get(), 232, 392, 192, 32);
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->HasControl(), road.control);
+  Microsoft::WRL::ComPtr<IDispatch> sink;
+  if (road.control) {
+    sink = EventSinkOf(box->Browser());
+    ASSERT_NE(sink, nullptr);
+  }
+  std::vector<std::string> handed;
+  box->SetDownloadHandler([&handed](const char* address) { handed.push_back(address); });
+  test::ShellOpenRecorder shell;
+  ASSERT_TRUE(shell.installed());
+  // Port 1 on 127.0.0.1: nothing is ever fetched there.
+  const std::string address = "http://127.0.0.1:1/pifu/tubiao/x.exe";
+  box->Navigate(address.c_str());
+  const VARIANT_BOOL cancel = road.event ? road.event(*box, sink.Get(), address) : VARIANT_FALSE;
+  if (road.event) {
+    EXPECT_EQ(cancel, VARIANT_TRUE) << "the control still handles it";
+  }
+  // What the control may say of the same address afterwards.
+  if (road.control) {
+    FireNavigateError(box->Browser(), sink.Get(), address.c_str(), INET_E_DOWNLOAD_FAILURE);
+    FireCannotShow(box->Browser(), sink.Get(), address.c_str());
+  }
+  test::PumpMessages(100);
+  EXPECT_EQ(handed, std::vector<std::string>{address});
+  EXPECT_TRUE(shell.opens().empty()) << "the default browser was given it";
+
+  // The next address given goes there again.
+  const std::string next = "http://127.0.0.1:1/pifu/tubiao/y.exe";
+  box->Navigate(next.c_str());
+  if (road.event) road.event(*box, sink.Get(), next);
+  test::PumpMessages(100);
+  EXPECT_EQ(handed, (std::vector<std::string>{address, next}));
+}
+
+const HandOver kHandOvers[] = {
+    {"NoControl", false, nullptr},
+    {"FileDownload", true,
+     [](forms::WebBrowserBox& box, IDispatch* sink, const std::string& address) {
+       FireBeforeNavigate(box.Browser(), sink, address.c_str());
+       return FireFileDownload(sink, false);
+     }},
+    {"NoEngine", true,
+     [](forms::WebBrowserBox& box, IDispatch* sink, const std::string& address) {
+       return FireNavigateError(box.Browser(), sink, address.c_str(), REGDB_E_CLASSNOTREG);
+     }},
+    {"NotFound", true,
+     [](forms::WebBrowserBox& box, IDispatch* sink, const std::string& address) {
+       return FireNavigateError(box.Browser(), sink, address.c_str(), 404);
+     }},
+    {"Unreachable", true,
+     [](forms::WebBrowserBox& box, IDispatch* sink, const std::string& address) {
+       return FireNavigateError(box.Browser(), sink, address.c_str(), INET_E_DOWNLOAD_FAILURE);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Roads, WebBrowserDownloads, ::testing::ValuesIn(kHandOvers),
+                         [](const ::testing::TestParamInfo<HandOver>& info) {
+                           return std::string(info.param.what);
+                         });
+
+TEST_F(WebBrowserTest, FileDownloadOfADocumentOrForABoxWithoutDownloadHandlerIsLeftAlone) {
+  ParentWindow parent;
+  forms::WebBrowserBox* box = forms::WebBrowserBox::Create(parent.get(), 0, 0, 300, 200);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->HasControl());
+  const Microsoft::WRL::ComPtr<IDispatch> sink = EventSinkOf(box->Browser());
+  ASSERT_NE(sink, nullptr);
+  FireBeforeNavigate(box->Browser(), sink.Get(), "http://127.0.0.1:1/x.exe");
+  EXPECT_EQ(FireFileDownload(sink.Get(), false), VARIANT_FALSE) << "no download handler";
+  std::vector<std::string> handed;
+  box->SetDownloadHandler([&handed](const char* address) { handed.push_back(address); });
+  EXPECT_EQ(FireFileDownload(sink.Get(), true), VARIANT_FALSE) << "a document it shows";
+  EXPECT_TRUE(handed.empty());
+
+  // A silent control never fires FileDownload on Windows: the download box
+  // is not silent, a box without the handler is again.
+  VARIANT_BOOL silent = VARIANT_TRUE;
+  EXPECT_EQ(box->Browser()->get_Silent(&silent), S_OK);
+  EXPECT_EQ(silent, VARIANT_FALSE) << "with a download handler";
+  box->SetDownloadHandler(nullptr);
+  EXPECT_EQ(box->Browser()->get_Silent(&silent), S_OK);
+  EXPECT_EQ(silent, VARIANT_TRUE) << "without one";
+}
+
+// The real control of this machine, which cannot show the program or the
+// error page of the missing one: the downloader gets each address once.
+TEST_F(WebBrowserTest, ADownloadBoxHandsOverWhatItsRealControlFetchedAndCouldNotHandle) {
+  LocalHttpServer server;
+  ASSERT_NE(server.port(), 0);
+  test::LoopbackSocket closed;  // bound, never listening
+  ASSERT_NE(closed.port(), 0);
+  test::ShellOpenRecorder shell;
+  ASSERT_TRUE(shell.installed());
+  const std::string addresses[] = {server.Address("/pifu/tubiao/x.exe"),
+                                   server.Address("/missing/x.exe"), closed.Address("/x.exe")};
+  for (const std::string& address : addresses) {
+    forms::ForgetControlCannotShowForTests();
+    ParentWindow parent;
+    forms::WebBrowserBox* box = forms::WebBrowserBox::Create(parent.get(), 232, 392, 192, 32);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->HasControl());
+    std::vector<std::string> handed;
+    box->SetDownloadHandler([&handed](const char* given) { handed.push_back(given); });
+    box->Navigate(address.c_str());
+    const DWORD start = GetTickCount();
+    while (handed.empty() && GetTickCount() - start < kWaitLimit) test::PumpMessages(20);
+    test::PumpMessages(500);  // a second hand-over would come by now
+    EXPECT_EQ(handed, std::vector<std::string>{address});
+  }
+  EXPECT_TRUE(shell.opens().empty()) << "the default browser was given one";
+}
+
+// A box that shows pages tells its owner where an address went instead.
+TEST_F(WebBrowserTest, TellsItsOwnerThatAnAddressWentToTheDefaultBrowserOrFailed) {
+  LocalHttpServer server;
+  ASSERT_NE(server.port(), 0);
+  test::LoopbackSocket closed;
+  ASSERT_NE(closed.port(), 0);
+  test::ShellOpenRecorder shell;
+  ASSERT_TRUE(shell.installed());
+  struct Case {
+    const char* what;
+    bool control;
+    std::string address;
+    forms::BrowserNoticeKind kind;
+  } cases[] = {
+      {"no control", false, server.Address("/a.shtml"),
+       forms::BrowserNoticeKind::kOpenedInDefaultBrowser},
+      {"a control without an engine", true, server.Address("/b.shtml"),
+       forms::BrowserNoticeKind::kOpenedInDefaultBrowser},
+      {"a refused connection", true, closed.Address("/c.shtml"), forms::BrowserNoticeKind::kFailed},
+  };
+  for (const Case& c : cases) {
+    forms::ForgetControlCannotShowForTests();
+    forms::SetWebBrowserClassForTests(c.control ? nullptr : &kUnregisteredClass);
+    ParentWindow parent;
+    forms::WebBrowserBox* box =
+        forms::WebBrowserBox::Create(parent.get(), -504, -1144, 1912, 10000);
+    ASSERT_NE(box, nullptr);
+    std::vector<forms::BrowserNotice> notices;
+    box->SetNoticeHandler([&notices](const forms::BrowserNotice& n) { notices.push_back(n); });
+    box->Navigate(c.address.c_str());
+    const DWORD start = GetTickCount();
+    while (notices.empty() && GetTickCount() - start < kWaitLimit) test::PumpMessages(20);
+    test::PumpMessages(300);
+    ASSERT_EQ(notices.size(), 1u) << c.what;
+    EXPECT_EQ(notices[0].kind, c.kind) << c.what;
+    EXPECT_EQ(notices[0].address, c.address) << c.what;
+    if (c.kind == forms::BrowserNoticeKind::kFailed) {
+      EXPECT_NE(notices[0].status, S_OK) << c.what;
+    }
+    const std::vector<std::string> opened = shell.TakeAddresses();
+    EXPECT_EQ(opened.size(), c.kind == forms::BrowserNoticeKind::kOpenedInDefaultBrowser ? 1u : 0u)
+        << c.what;
+  }
+}
+
+// An active object of the test's own, given to the box's site as the
+// control gives its own when it becomes UI-active.
+class KeyTaker final : public IOleInPlaceActiveObject {
+ public:
+  explicit KeyTaker(HRESULT answer) : answer_(answer) {}
+  std::vector<UINT> taken;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (iid == IID_IUnknown || iid == IID_IOleWindow || iid == IID_IOleInPlaceActiveObject) {
+      *object = static_cast<IOleInPlaceActiveObject*>(this);
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  // It lives on the test's stack: references are not counted.
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE GetWindow(HWND*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG message) override {
+    taken.push_back(message->message);
+    return answer_;
+  }
+  HRESULT STDMETHODCALLTYPE OnFrameWindowActivate(BOOL) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnDocWindowActivate(BOOL) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) override {
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE EnableModeless(BOOL) override { return S_OK; }
+
+ private:
+  HRESULT answer_;
+};
+
+TEST_F(WebBrowserTest, KeysForTheControlGoToItsActiveObjectBeforeAnyoneElse) {
+  ParentWindow parent;
+  forms::WebBrowserBox* box = forms::WebBrowserBox::Create(parent.get(), 0, 0, 300, 200);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->HasControl());
+  ASSERT_NE(box->ControlWindow(), nullptr);
+  Microsoft::WRL::ComPtr<IOleObject> object;
+  Microsoft::WRL::ComPtr<IOleClientSite> site;
+  Microsoft::WRL::ComPtr<IOleInPlaceUIWindow> frame;
+  ASSERT_HRESULT_SUCCEEDED(box->Browser()->QueryInterface(IID_PPV_ARGS(&object)));
+  ASSERT_HRESULT_SUCCEEDED(object->GetClientSite(&site));
+  ASSERT_HRESULT_SUCCEEDED(site.As(&frame));
+  for (const HRESULT answer : {S_OK, S_FALSE}) {
+    KeyTaker taker(answer);
+    frame->SetActiveObject(&taker, nullptr);
+    MSG key = {box->ControlWindow(), WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+    EXPECT_EQ(forms::PreTranslateMessage(key), answer == S_OK);
+    MSG character = {box->ControlWindow(), WM_CHAR, 'a', 0, 0, {0, 0}};
+    forms::PreTranslateMessage(character);
+    MSG mouse = {box->ControlWindow(), WM_LBUTTONDOWN, 0, 0, 0, {0, 0}};
+    EXPECT_FALSE(forms::PreTranslateMessage(mouse));
+    MSG elsewhere = {parent.get(), WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+    EXPECT_FALSE(forms::PreTranslateMessage(elsewhere));
+    EXPECT_EQ(taker.taken, (std::vector<UINT>{WM_KEYDOWN, WM_CHAR}));
+    frame->SetActiveObject(nullptr, nullptr);
+  }
+}
 
 }  // namespace

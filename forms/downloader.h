@@ -1,0 +1,91 @@
+// Downloading a file from a web address into a folder, in the background:
+// the body goes into "<name>.part" and gets its name only once all of it
+// has arrived; progress and the end are told on the thread that started it.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace forms {
+
+// Why a download ended.
+enum class DownloadEnd {
+  kSaved,                   // the whole body is in the file the result names
+  kNotWebAddress,           // only http and https addresses are fetched
+  kHostNotFound,            // the host name does not resolve
+  kCannotConnect,           // refused, or no route to the host
+  kTimedOut,                // no answer, or the answer stopped, for too long
+  kConnectionLost,          // the connection broke, or the body ended short of its length
+  kSecureConnectionFailed,  // the TLS handshake or the certificate failed
+  kHttpStatus,              // an answer with a status other than 2xx (httpStatus)
+  kCannotSave,              // the folder or the file could not be written (systemError)
+  kCancelled,
+  kOtherFailure,  // anything else (systemError)
+};
+
+struct DownloadProgress {
+  std::uint64_t received = 0;
+  // The Content-Length the server sent, or -1 when it sent none.
+  std::int64_t total = -1;
+};
+
+struct DownloadResult {
+  DownloadEnd end = DownloadEnd::kOtherFailure;
+  DWORD httpStatus = 0;       // kHttpStatus
+  DWORD systemError = 0;      // the WinINet or file-system error behind a failure, if any
+  std::wstring path;          // kSaved: the finished file
+  DownloadProgress progress;  // what had arrived by the end
+};
+
+using DownloadId = int;
+
+struct DownloadRequest {
+  std::string address;  // system code page; http or https
+  std::wstring folder;  // where the file goes; it must exist
+  // Called on the starting thread a few times a second at most, while the
+  // body arrives, and only when it has changed.
+  std::function<void(const DownloadProgress&)> progress;
+  // Called once on the starting thread when the download ends, unless it
+  // was cancelled. Not called from inside StartDownload.
+  std::function<void(const DownloadResult&)> finished;
+  DWORD connectTimeoutMilliseconds = 15000;
+  // The longest wait for the answer and between two parts of the body.
+  DWORD receiveTimeoutMilliseconds = 30000;
+};
+
+// Starts the download and returns at once. The file is saved under
+// SafeFileName(address), made unique in the folder (UnusedFileName), never
+// over an existing file. It gets its name only when the whole body has
+// arrived with a 2xx status, as long as the server said it would be; on any
+// failure or cancel the partial file is deleted. A saved file is marked as
+// downloaded from the internet (its Zone.Identifier stream, ZoneId=3 and
+// the address) where the file system has streams.
+//
+// The work runs on a thread of its own, which only posts messages to a
+// hidden window of the starting thread; that thread must run a message
+// loop. Returns 0, with nothing started, when the thread or the window
+// cannot be had (finished is not called then).
+DownloadId StartDownload(DownloadRequest request);
+
+// Whether the download was started and has neither ended nor been
+// cancelled.
+bool IsDownloading(DownloadId id);
+
+// Cancels the download at once (its finished is not called); its thread
+// removes the partial file when it next wakes.
+void CancelDownload(DownloadId id);
+
+// Cancels every download and waits at most this long, in all, for their
+// threads to end; the partial files of those that did not end are deleted
+// by name (the system removes them when the last handle goes, at the
+// latest when the process ends).
+void EndAllDownloads(DWORD longestWaitMilliseconds);
+
+// The user's Downloads folder (FOLDERID_Downloads), created if missing, or
+// empty when there is none.
+std::wstring DownloadsFolder();
+
+}  // namespace forms
