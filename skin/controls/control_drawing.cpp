@@ -122,8 +122,8 @@ void DrawNineSlice(HDC dc, HDC sprite, const RECT& dest, const RECT& sourceCell,
   // Row by row, left to right.
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 3; ++column) {
-      CopyPart(dc, sprite, dx[column], dy[row], dw[column], dh[row], sx[column], sy[row], sw[column],
-               sh[row]);
+      CopyPart(dc, sprite, dx[column], dy[row], dw[column], dh[row], sx[column], sy[row],
+               sw[column], sh[row]);
     }
   }
 }
@@ -149,9 +149,7 @@ void DrawSkinnedButton(HWND button, HDC dc) {
   const RECT all = {0, 0, width, height};
   FillRect(memory.get(), &all, r.FaceBrush.get());
   switch (ReadProp(button, prop::kControlKind)) {
-    case kPushButtonKind:
-      DrawPushFace(memory.get(), sprite, button, width, height, text);
-      break;
+    case kPushButtonKind: DrawPushFace(memory.get(), sprite, button, width, height, text); break;
     case kCheckBoxKind:
       DrawToggle(memory.get(), sprite, button, kCheckBoxRow, width, height, text);
       break;

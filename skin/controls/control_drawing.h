@@ -19,7 +19,6 @@ void DrawSkinnedButton(HWND button, HDC dc);
 // Copies a cell of `sprite` into dest as nine parts: the corners outside
 // inner unscaled, the edges stretched along their length, the centre both
 // ways. Parts that come out empty are left out.
-void DrawNineSlice(HDC dc, HDC sprite, const RECT& dest, const RECT& sourceCell,
-                   const RECT& inner);
+void DrawNineSlice(HDC dc, HDC sprite, const RECT& dest, const RECT& sourceCell, const RECT& inner);
 
 }  // namespace skin

@@ -56,8 +56,7 @@ Sheet NearestSheet(int dpi, const EmbeddedFile& at100, const EmbeddedFile& at150
 }
 
 Sheet FrameSheetFor(int dpi) {
-  return NearestSheet(dpi, assets::kFrameSprite, assets::kFrameSprite150,
-                      assets::kFrameSprite200);
+  return NearestSheet(dpi, assets::kFrameSprite, assets::kFrameSprite150, assets::kFrameSprite200);
 }
 
 Sheet ControlSheetFor(int dpi) {
@@ -176,8 +175,7 @@ const ScaledResources& ScaledResourcesAt(int dpi) {
   static ScaledResources base;
   if (dpi <= 0 || dpi == kBaseDpi) {
     const DrawingResources& r = Resources();
-    base = {kBaseDpi,     r.FrameSpriteDC, r.SpriteDC, r.CaptionFont,
-            r.ItemFont,   r.DefaultItemIcon};
+    base = {kBaseDpi, r.FrameSpriteDC, r.SpriteDC, r.CaptionFont, r.ItemFont, r.DefaultItemIcon};
     return base;
   }
   if (!g_scales) g_scales = new std::map<int, std::unique_ptr<OwnedScale>>;

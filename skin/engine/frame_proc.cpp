@@ -245,8 +245,7 @@ LRESULT OnDpiChanged(HWND window, WPARAM wParam, LPARAM lParam) {
     const LONG width = r.right - r.left;
     const LONG height = r.bottom - r.top;
     if (width > 0 && height > 0 && width <= kLongestLength && height <= kLongestLength) {
-      SetWindowPos(window, nullptr, r.left, r.top, width, height,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(window, nullptr, r.left, r.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
   }
   if (!IsWindowOfThisThread(window) || ReadProp(window, prop::kMinimized)) return result;

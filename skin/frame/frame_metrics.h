@@ -10,11 +10,11 @@ struct FrameMetrics {
   int dpi;
   // The bands.
   int bannerFadeHeight, pictureLeftFadeWidth, glossHeight;
-  int borderPiece;     // the drawn border, each edge
-  int outlineLeft;     // the panel's outline from the left and top edges (2)
-  int outlineRight;    // its right edge from the window's right edge (3)
-  int outlineWidth;    // its thickness (1)
-  int panelInset;      // the panel's fill from the left, right and status band (3)
+  int borderPiece;       // the drawn border, each edge
+  int outlineLeft;       // the panel's outline from the left and top edges (2)
+  int outlineRight;      // its right edge from the window's right edge (3)
+  int outlineWidth;      // its thickness (1)
+  int panelInset;        // the panel's fill from the left, right and status band (3)
   int panelBelowBanner;  // the fill's top below the banner (1)
   int statusBandInset;   // the status band from the left and right edges (2)
   int statusBandAbove;   // the status band's top above the bottom, plus S (3)

@@ -383,16 +383,17 @@ void RenderFrame(HWND window, bool force) {
                                   force ? CacheFit::kNewExact : CacheFit::kKeepOrGrow);
   HDC cache = state->front.dc();
   const bool bandsOnly = kept && hadFrame;
-  state->changed = bandsOnly ? ChangedBands(metrics, width, height, banner, status, oldWidth, oldHeight)
-                             : win32::ScopedRegion(CreateRectRgn(0, 0, width, height));
+  state->changed = bandsOnly
+                       ? ChangedBands(metrics, width, height, banner, status, oldWidth, oldHeight)
+                       : win32::ScopedRegion(CreateRectRgn(0, 0, width, height));
   SelectClipRgn(cache, state->changed.get());
 
   const bool sizable = ReadProp(window, prop::kSizable) == 1;
   const bool maximized = ReadProp(window, prop::kMaximized) != 0;
   {
     win32::ScopedGraphics graphics(cache);
-    const Canvas c = {window, cache,  graphics.get(), width, height,
-                      banner, status, metrics,        ScaledResourcesAt(dpi)};
+    const Canvas c = {window, cache,   graphics.get(),        width, height, banner,
+                      status, metrics, ScaledResourcesAt(dpi)};
 
     FillBackground(c);
     if (GpImage* image = g_skinImage->operations->GetImage(g_skinImage)) DrawBannerPicture(c, image);

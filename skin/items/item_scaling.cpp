@@ -38,8 +38,7 @@ void ScaleItems(WindowRecord& record, int oldDpi, int dpi) {
         SetBox(*item, record.nNextTabLeft, t.top, t.width, t.height);
         if (item->bVisible) record.nNextTabLeft += t.step;
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }

@@ -24,8 +24,8 @@ struct TabMetrics {
 };
 
 inline TabMetrics TabMetricsAt(int dpi) {
-  return {Scale(tabs::kFirstLeft, dpi), Scale(tabs::kTop, dpi),    Scale(tabs::kWidth, dpi),
-          Scale(tabs::kHeight, dpi),    Scale(tabs::kStep, dpi),   Scale(tabs::kBannerHeight, dpi)};
+  return {Scale(tabs::kFirstLeft, dpi), Scale(tabs::kTop, dpi),  Scale(tabs::kWidth, dpi),
+          Scale(tabs::kHeight, dpi),    Scale(tabs::kStep, dpi), Scale(tabs::kBannerHeight, dpi)};
 }
 
 }  // namespace skin

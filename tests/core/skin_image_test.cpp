@@ -68,9 +68,9 @@ std::string PictureFile() {
   // A name of the process's own: the cases run side by side.
   const std::string path = std::string(folder) + "skin-image-copy-test-" +
                            std::to_string(GetCurrentProcessId()) + ".jpg";
-  test::WriteFileBytes(path, test::Bytes(assets::kBackgroundPicture.data,
-                                         assets::kBackgroundPicture.data +
-                                             assets::kBackgroundPicture.size));
+  test::WriteFileBytes(
+      path, test::Bytes(assets::kBackgroundPicture.data,
+                        assets::kBackgroundPicture.data + assets::kBackgroundPicture.size));
   return path;
 }
 
@@ -95,10 +95,10 @@ TEST_P(SkinImageCopy, LeavesTheOtherDrawingWhenOneGoesAndEachIsReleasedOnce) {
   const CopyCase& c = GetParam();
   const std::string path = PictureFile();
   SkinImage* original = NewSkinImage();
-  ASSERT_TRUE(c.fromFile ? original->operations->LoadFromFile(original, path.c_str())
-                         : original->operations->LoadFromBytes(
-                               original, assets::kBackgroundPicture.data,
-                               assets::kBackgroundPicture.size));
+  ASSERT_TRUE(c.fromFile
+                  ? original->operations->LoadFromFile(original, path.c_str())
+                  : original->operations->LoadFromBytes(original, assets::kBackgroundPicture.data,
+                                                        assets::kBackgroundPicture.size));
   const COLORREF colour = Skin().GetImageAverageColor(original->Image);
 
   ReleaseRecorder recorder;
@@ -141,12 +141,13 @@ TEST_P(SkinImageCopy, LeavesTheOtherDrawingWhenOneGoesAndEachIsReleasedOnce) {
   DeleteFileA(path.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Orders, SkinImageCopy,
-    ::testing::Values(CopyCase{"FromBytesCopyGoesFirst", false, true},
-                      CopyCase{"FromBytesOriginalGoesFirst", false, false},
-                      CopyCase{"FromFileCopyGoesFirst", true, true},
-                      CopyCase{"FromFileOriginalGoesFirst", true, false}),
-    [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Orders, SkinImageCopy,
+                         ::testing::Values(CopyCase{"FromBytesCopyGoesFirst", false, true},
+                                           CopyCase{"FromBytesOriginalGoesFirst", false, false},
+                                           CopyCase{"FromFileCopyGoesFirst", true, true},
+                                           CopyCase{"FromFileOriginalGoesFirst", true, false}),
+                         [](const ::testing::TestParamInfo<CopyCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -178,8 +178,12 @@ struct BackgroundSnapshot {
   HBITMAP cache;
 
   static BackgroundSnapshot Of(HWND window) {
-    return {CurrentImage(),           g_skinImage->MemoryBlock,  BackgroundBrushColor(),
-            g_background.BackgroundWidth, g_background.BackgroundHeight, CacheBitmap(window)};
+    return {CurrentImage(),
+            g_skinImage->MemoryBlock,
+            BackgroundBrushColor(),
+            g_background.BackgroundWidth,
+            g_background.BackgroundHeight,
+            CacheBitmap(window)};
   }
   void ExpectUnchanged(HWND window, const std::string& what) const {
     EXPECT_EQ(CurrentImage(), image) << what;
@@ -250,14 +254,15 @@ TEST_P(PictureSizeLimit, IsKeptByBytesAndByFileAndAPictureBeyondItIsNeverDecoded
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, PictureSizeLimit,
-    ::testing::Values(SizeCase{"SixteenMegapixels", 4096, 4096, true},
-                      SizeCase{"OneColumnMore", 4097, 4096, false},
-                      SizeCase{"TheLongestSide", 32767, 512, true},
-                      SizeCase{"WiderThanTheLongestSide", 32768, 1, false},
-                      SizeCase{"HigherThanTheLongestSide", 1, 32768, false}),
-    [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, PictureSizeLimit,
+                         ::testing::Values(SizeCase{"SixteenMegapixels", 4096, 4096, true},
+                                           SizeCase{"OneColumnMore", 4097, 4096, false},
+                                           SizeCase{"TheLongestSide", 32767, 512, true},
+                                           SizeCase{"WiderThanTheLongestSide", 32768, 1, false},
+                                           SizeCase{"HigherThanTheLongestSide", 1, 32768, false}),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Without COM on the thread there is no header to read first: the decoded
 // picture's size is checked.

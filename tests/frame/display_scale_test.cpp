@@ -308,7 +308,8 @@ TEST_F(DisplayScale, ADpiChangeTakesTheSuggestedRectangleAndRendersOnceAtTheNewS
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
     g_regionsSet = 0;
-    SendMessageA(w, WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi), reinterpret_cast<LPARAM>(&c.suggested));
+    SendMessageA(w, WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi),
+                 reinterpret_cast<LPARAM>(&c.suggested));
     RECT r;
     GetWindowRect(w, &r);
     EXPECT_TRUE(EqualRect(&r, &c.suggested));
@@ -319,9 +320,8 @@ TEST_F(DisplayScale, ADpiChangeTakesTheSuggestedRectangleAndRendersOnceAtTheNewS
     test::ExpectBox(RecordOf(w).Item(1), width - S(45, c.dpi), S(1, c.dpi), S(40, c.dpi),
                     S(19, c.dpi));
     if (c.dpi != kBaseDpi) {
-      EXPECT_TRUE(ShowsCell(w, RecordOf(w).Item(1), sprite::kCloseButtonX,
-                            sprite::kButtonNormalRow, sprite::kCloseButtonWidth,
-                            sprite::kButtonHeight, c.dpi));
+      EXPECT_TRUE(ShowsCell(w, RecordOf(w).Item(1), sprite::kCloseButtonX, sprite::kButtonNormalRow,
+                            sprite::kCloseButtonWidth, sprite::kButtonHeight, c.dpi));
     }
   }
 }

@@ -132,13 +132,16 @@ TEST_F(ItemRedrawing, AnItemChangeRepaintsOnlyItsBox) {
          const WindowRecord& r = *FindRecord(window);
          return BoxOf(r.Item(r.nItemCount));
        }},
-      {"a removed tab: the whole strip", [](HWND window) {
+      {"a removed tab: the whole strip",
+       [](HWND window) {
          for (const char* caption : {"one", "two", "three"}) {
            Skin().AddTab(window, caption, nullptr, 0, std::nullopt, std::nullopt);
          }
        },
        [](HWND window) { Skin().RemoveTab(window, "two"); },
-       [](HWND) { return RECT{0, 27, 623, 27 + 52}; }},
+       [](HWND) {
+         return RECT{0, 27, 623, 27 + 52};
+       }},
       {"hovering the close button", NoPreparation,
        [](HWND window) { test::SendMouse(window, WM_MOUSEMOVE, 598, 10); },
        [](HWND window) { return BoxOf(FindRecord(window)->Item(1)); }},

@@ -33,7 +33,8 @@ using test::PeerPost;
 using test::RunPeer;
 
 LPARAM Point(int x, int y) {
-  return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)), static_cast<WORD>(static_cast<SHORT>(y)));
+  return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)),
+                    static_cast<WORD>(static_cast<SHORT>(y)));
 }
 
 bool StartsMoveLoop(const test::RecordedMessage& m) {
@@ -119,12 +120,20 @@ TEST(HostileInput, OnlyARealPressStartsTheMoveOrSizeLoopAndNeverInsideOne) {
   const Case cases[] = {
       {"banner presses posted with the button up", false, false, {kBanner, kBanner, kBanner}, 0, 0},
       {"a banner press with the button held", false, true, {kBanner}, 1, 0},
-      {"banner presses with the button held: the later ones arrive inside the move loop", false,
-       true, {kBanner, kBanner, kBanner, kBanner, kBanner}, 1, 0},
+      {"banner presses with the button held: the later ones arrive inside the move loop",
+       false,
+       true,
+       {kBanner, kBanner, kBanner, kBanner, kBanner},
+       1,
+       0},
       {"border presses posted with the button up", true, false, {kBorder, kBorder}, 0, 0},
       {"a border press with the button held", true, true, {kBorder}, 0, 1},
-      {"border presses with the button held: the later ones arrive inside the size loop", true,
-       true, {kBorder, kBorder, kBorder}, 0, 1},
+      {"border presses with the button held: the later ones arrive inside the size loop",
+       true,
+       true,
+       {kBorder, kBorder, kBorder},
+       0,
+       1},
       {"a banner press arriving inside the size loop", true, true, {kBorder, kBanner}, 0, 1},
       {"a border press on a window that is not sizable", false, true, {kBorder}, 0, 0},
   };
@@ -276,9 +285,9 @@ TEST(HostileInput, AWindowTextOfAnyClaimedLengthIsReadIntoABoundedBuffer) {
       AttachedWindow window(100, 100, 623, 462, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
       ASSERT_TRUE(window.Attach());
       test::TestWindow page(0, 0, 100, 100, WS_POPUP);
-      HWND button = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10,
-                                    10, 80, 24, page.get(), nullptr, GetModuleHandleA(nullptr),
-                                    nullptr);
+      HWND button =
+          CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 80, 24,
+                          page.get(), nullptr, GetModuleHandleA(nullptr), nullptr);
       g_buttonText = LyingText{};
       g_buttonText.claimedLength = lie;
       g_buttonProc = reinterpret_cast<WNDPROC>(
@@ -382,7 +391,8 @@ TEST(HostileInput, NullIconDataOfAnySizeGivesTheTabTheDefaultIcon) {
   AttachedWindow window;
   ASSERT_TRUE(window.Attach());
   const HWND w = window.get();
-  for (const size_t size : {size_t{4}, size_t{1}, size_t{3}, size_t{5}, size_t{22}, size_t{1} << 20}) {
+  for (const size_t size :
+       {size_t{4}, size_t{1}, size_t{3}, size_t{5}, size_t{22}, size_t{1} << 20}) {
     SCOPED_TRACE("size " + std::to_string(size));
     ASSERT_EQ(Skin().AddTab(w, "tab", nullptr, size, std::nullopt, std::nullopt), 1);
     const WindowRecord* record = FindRecord(w);

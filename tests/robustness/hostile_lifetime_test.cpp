@@ -35,8 +35,9 @@ constexpr int kRedrawsAfterDeath = 500;
 // Whether any record in the registry is kept for this handle, dead or alive.
 bool RecordKeptFor(HWND window) {
   const auto& records = g_windowRegistry->records;
-  return std::any_of(records.begin(), records.end(),
-                     [window](const std::unique_ptr<WindowRecord>& r) { return r->hWnd == window; });
+  return std::any_of(
+      records.begin(), records.end(),
+      [window](const std::unique_ptr<WindowRecord>& r) { return r->hWnd == window; });
 }
 
 // Redraws every window many times and tells whether GDI objects piled up.
@@ -74,8 +75,9 @@ class OtherThreadWindow {
   static constexpr DWORD kWaitMilliseconds = 10000;
   static DWORD WINAPI Run(void* self) {
     auto* owner = static_cast<OtherThreadWindow*>(self);
-    owner->window_ = CreateWindowExA(0, "STATIC", "other thread", WS_OVERLAPPEDWINDOW, 120, 120,
-                                     400, 300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    owner->window_ =
+        CreateWindowExA(0, "STATIC", "other thread", WS_OVERLAPPEDWINDOW, 120, 120, 400, 300,
+                        nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     SetEvent(owner->ready_);
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
@@ -105,8 +107,8 @@ TEST(HostileLifetime, WindowsOfOtherProcessesAndThreadsAreRefusedAndLeftAsTheyWe
       HRGN region = CreateRectRgn(0, 0, 0, 0);
       EXPECT_EQ(GetWindowRgn(window, region), ERROR) << "no region given";
       DeleteObject(region);
-      for (const char* name : {prop::kPreviousProc, prop::kRegistryIndex, prop::kBannerHeight,
-                               prop::kCacheDC}) {
+      for (const char* name :
+           {prop::kPreviousProc, prop::kRegistryIndex, prop::kBannerHeight, prop::kCacheDC}) {
         EXPECT_EQ(ReadProp(window, name), 0) << name;
       }
       EXPECT_FALSE(RecordKeptFor(window));
@@ -133,7 +135,7 @@ LRESULT CALLBACK PassNothingOn(HWND window, UINT message, WPARAM wParam, LPARAM 
 TEST(HostileLifetime, ARecordGoesWithItsWindowAlsoWhenTheFrameNeverSeesItsDestruction) {
   struct Case {
     const char* what;
-    WNDPROC subclass;  // put over the frame after attaching
+    WNDPROC subclass;     // put over the frame after attaching
     bool propertyBefore;  // another program wrote a previous procedure first
   };
   const Case cases[] = {
@@ -153,8 +155,8 @@ TEST(HostileLifetime, ARecordGoesWithItsWindowAlsoWhenTheFrameNeverSeesItsDestru
       const bool attached = window.Attach();
       // Attached means subclassed: else the frame would never hear of the
       // window again.
-      EXPECT_EQ(attached, GetWindowLongPtrA(w, GWLP_WNDPROC) ==
-                              reinterpret_cast<LONG_PTR>(&FrameProc));
+      EXPECT_EQ(attached,
+                GetWindowLongPtrA(w, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&FrameProc));
       if (c.subclass) {
         g_frameBelow = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(c.subclass)));
@@ -371,11 +373,11 @@ TEST(HostileLifetime, CodeThatClosesTheWindowOrItsTabsInsideAnOperationStopsItCl
     EXPECT_TRUE(shown == nullptr || (ofATab && IsWindow(shown)));
     // A page whose tab went while it was being shown is not left in view.
     for (const OwnedWindow& page : pages) {
-      const bool ofALiveTab = std::any_of(record->Items.begin(), record->Items.end(),
-                                          [&page](const std::unique_ptr<SkinItem>& item) {
-                                            return item->nType == kTabItem &&
-                                                   item->hWndPage == page.window;
-                                          });
+      const bool ofALiveTab =
+          std::any_of(record->Items.begin(), record->Items.end(),
+                      [&page](const std::unique_ptr<SkinItem>& item) {
+                        return item->nType == kTabItem && item->hWndPage == page.window;
+                      });
       if (IsWindow(page.window) && !ofALiveTab) {
         EXPECT_FALSE(HasVisibleStyle(page.window));
       }

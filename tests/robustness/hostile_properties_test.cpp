@@ -122,15 +122,16 @@ TEST(HostileProperties, ButtonRoutinesComeOnlyFromTheirSetters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     AttachedWindow window;
-    ASSERT_TRUE(window.Attach(test::AttachOptions().Minimize(false).Maximize(false).Help().MainMenu()));
+    ASSERT_TRUE(
+        window.Attach(test::AttachOptions().Minimize(false).Maximize(false).Help().MainMenu()));
     const HWND w = window.get();
     if (c.routinesSet) {
       Skin().SetHelpClickHandler(w, CountHelp);
       Skin().SetMainMenuClickHandler(w, CountMenu);
     }
     g_helpRuns = g_menuRuns = g_strangerRuns = 0;
-    std::string commands = PeerSet(w, prop::kHelpRoutine, c.written) +
-                           PeerSet(w, prop::kMainMenuRoutine, c.written);
+    std::string commands =
+        PeerSet(w, prop::kHelpRoutine, c.written) + PeerSet(w, prop::kMainMenuRoutine, c.written);
     // The clicks are posted by the other program too.
     for (std::int32_t id : {kHelpButton, kMainMenuButton}) {
       const LPARAM at = ClientPoint(CentreOfButton(w, id));
@@ -171,7 +172,8 @@ TEST(HostileProperties, ARegistryIndexOrMaximiseFlagWrittenFromOutsideNamesNoOth
     const HWND t = target.get();
     std::string commands;
     if (c.index) commands += PeerSet(t, prop::kRegistryIndex, *c.index);
-    if (c.othersIndex) commands += PeerSet(t, prop::kRegistryIndex, ReadProp(o, prop::kRegistryIndex));
+    if (c.othersIndex)
+      commands += PeerSet(t, prop::kRegistryIndex, ReadProp(o, prop::kRegistryIndex));
     if (c.maximizeFlag) commands += PeerSet(t, prop::kHasMaximizeBox, 1);
     ASSERT_EQ(RunPeer(commands), 0);
 
@@ -301,7 +303,8 @@ TEST(HostileProperties, APageWindowWrittenFromOutsideIsNeverMovedOrAdopted) {
     GetWindowRect(c.written, &before);
     const HWND parentBefore = GetAncestor(c.written, GA_PARENT);
 
-    ASSERT_EQ(RunPeer(PeerSet(w, prop::kPageWindow, reinterpret_cast<std::intptr_t>(c.written))), 0);
+    ASSERT_EQ(RunPeer(PeerSet(w, prop::kPageWindow, reinterpret_cast<std::intptr_t>(c.written))),
+              0);
     constexpr int kWidth = 700, kHeight = 500;
     SetWindowPos(w, nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     ASSERT_EQ(Skin().AddTab(w, "second", nullptr, 0, std::nullopt, std::nullopt), 1);
@@ -309,9 +312,9 @@ TEST(HostileProperties, APageWindowWrittenFromOutsideIsNeverMovedOrAdopted) {
 
     RECT after;
     GetWindowRect(c.written, &after);
-    EXPECT_TRUE(EqualRect(&before, &after)) << "moved to " << after.left << "," << after.top
-                                            << " " << after.right - after.left << "x"
-                                            << after.bottom - after.top;
+    EXPECT_TRUE(EqualRect(&before, &after))
+        << "moved to " << after.left << "," << after.top << " " << after.right - after.left << "x"
+        << after.bottom - after.top;
     EXPECT_EQ(GetAncestor(c.written, GA_PARENT), parentBefore);
     // The page the engine showed is the one it keeps in the client panel:
     // 3 px in from the sides and the status bar, 1 px below the banner.

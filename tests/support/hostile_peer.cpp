@@ -33,7 +33,8 @@ HWND WindowOf(const char* text) {
 }
 
 LPARAM Point(int x, int y) {
-  return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)), static_cast<WORD>(static_cast<SHORT>(y)));
+  return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)),
+                    static_cast<WORD>(static_cast<SHORT>(y)));
 }
 
 // Mouse messages with points in and around the window: client ones in
