@@ -2,23 +2,43 @@
 # End-to-end test of the program, driven the way a user drives it.
 #
 #   tests/e2e/run_e2e.sh [--update-screenshot]
+#   E2E_DPI=144 tests/e2e/run_e2e.sh [--update-screenshot]
 #
-# Builds the 32-bit program into build/e2e-i686 with its catalogue and help
-# addresses pointing at a small local catalogue server, runs it under Wine in
-# a virtual desktop on a private Xvfb, moves the mouse and clicks with
-# xdotool, and reads the results from screenshots, from the server's request
-# log, from the log of a stand-in browser and from the X window tree.
+# Builds the 32-bit program into build/e2e-i686 (or the tree E2E_BUILD names)
+# with its catalogue and help addresses pointing at a small local catalogue
+# server, runs it under Wine in a virtual desktop on a private Xvfb, moves
+# the mouse, clicks and types with xdotool, and reads the results from
+# screenshots, from the server's request log, from the log of a stand-in
+# browser, from the X window tree, from the texts of the desktop's windows
+# (a small Windows program lists them) and from the prefix's Downloads
+# folder.
 # Prints PASS/FAIL per check and a last line "N passed, M failed"; exits
 # non-zero when anything failed. Needs no display, no terminal and no
 # network beyond 127.0.0.1; every wait is bounded and everything it starts is
 # ended before it returns. The start-up screenshot of the main window goes to
 # build/e2e-i686/screenshot.png, and with --update-screenshot to
 # docs/screenshot.png as well.
+# With E2E_DPI (96 unless set) the display has that DPI, in a prefix of its
+# own, a desktop and a screen of that scale: the run then checks that the
+# window comes up at that scale and that clicks at the scaled places hit
+# the right links, and its screenshot is screenshot-150.png (at 144 DPI).
 set -uo pipefail
 
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 here="$root/tests/e2e"
-build="$root/build/e2e-i686"
+build="${E2E_BUILD:-$root/build/e2e-i686}"
+DPI="${E2E_DPI:-96}"
+# A length at 96 DPI at the display's scale, rounded as MulDiv rounds.
+s() { echo $((($1 * DPI + 48) / 96)); }
+if [ "$DPI" = 96 ]; then
+  run_name=e2e-run
+  prefix_name=wineprefix
+  screenshot_name=screenshot.png
+else
+  run_name="e2e-run-${DPI}dpi"
+  prefix_name="wineprefix-${DPI}dpi"
+  screenshot_name="screenshot-$(((DPI * 100 + 48) / 96)).png"
+fi
 update_screenshot=0
 for arg in "$@"; do
   case "$arg" in
@@ -29,10 +49,10 @@ done
 exec </dev/null
 
 # ---------------------------------------------------------------- the run's limits
-RUN_LIMIT="${E2E_RUN_LIMIT:-280}"  # seconds; the watchdog ends the run after this
+RUN_LIMIT="${E2E_RUN_LIMIT:-400}"  # seconds; the watchdog ends the run after this
 started_at=$(date +%s)
 mkdir -p "$build"
-work="$build/e2e-run"
+work="$build/$run_name"
 rm -rf "$work"
 mkdir -p "$work"
 
@@ -66,7 +86,7 @@ cleanup() {
   trap - EXIT INT TERM
   # Only the run's own prefix: its wineserver and every Wine process in it.
   if [ "$OWN_PREFIX" = 1 ]; then
-    WINEPREFIX="$build/wineprefix" timeout 20 wineserver -k >/dev/null 2>&1 || true
+    WINEPREFIX="$build/$prefix_name" timeout 20 wineserver -k >/dev/null 2>&1 || true
   fi
   if [ -n "$PROGRAM_PID" ]; then
     kill "$PROGRAM_PID" 2>/dev/null || true
@@ -98,15 +118,35 @@ abort() {  # a step the rest depends on failed: report it and end the run
   exit 1
 }
 
+# ---------------------------------------------------------------- the test's own Windows programs
+# The installer the site serves, which leaves a marker beside itself when it
+# runs, made larger than it is (the loader ignores what follows the image) so
+# that a throttled download lasts long enough to watch; and the lister of
+# the desktop's windows and their texts.
+if ! i686-w64-mingw32-gcc -O2 -Wall -Wextra -Werror -mwindows -o "$work/marker_installer.exe" \
+      "$here/marker_installer.c" >"$work/helpers.log" 2>&1 ||
+   ! i686-w64-mingw32-gcc -O2 -Wall -Wextra -Werror -o "$work/window_texts.exe" \
+      "$here/window_texts.c" >>"$work/helpers.log" 2>&1; then
+  abort "test programs build" "$(head -5 "$work/helpers.log")"
+fi
+installer="$work/installer.exe"
+{ cat "$work/marker_installer.exe"; head -c 600000 /dev/urandom; } > "$installer"
+
 # ---------------------------------------------------------------- the catalogue server
 server_log="$work/server.log"
 browser_log="$work/browser.log"
+plan="$work/plan.json"
 : > "$server_log"
 : > "$browser_log"
+echo '{}' > "$plan"
+# How the site answers from now on (see catalogue_server.py): written whole
+# under another name and renamed, the server reads it for every request.
+set_plan() { printf '%s\n' "$1" > "$plan.new" && mv "$plan.new" "$plan"; sleep 0.3; }
 # The server binds a free port itself and writes it down, so no other program
 # can take the port between choosing it and listening on it.
 /usr/bin/python3 "$here/catalogue_server.py" --log "$server_log" --port-file "$work/port" \
-  --time-limit "$RUN_LIMIT" </dev/null >"$work/server.out" 2>&1 &
+  --time-limit "$RUN_LIMIT" --installer "$installer" --plan "$plan" \
+  </dev/null >"$work/server.out" 2>&1 &
 SERVER_PID=$!
 for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
 [ -s "$work/port" ] || abort "catalogue server starts" "no port written: $(tail -3 "$work/server.out")"
@@ -134,22 +174,22 @@ program="$build/bin/KillIconCatalogue.exe"
 # Other runs start servers too: a server that lost the race for a display
 # number exits at once, and the next try takes another number.
 for _ in 1 2 3; do
-  start_xvfb
+  start_xvfb "$(s 1280)x$(s 1024)x24"
   sleep 0.3
   kill -0 "$XVFB_PID" 2>/dev/null && [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break
   stop_xvfb
 done
 [ -n "$XVFB_PID" ] || abort "Xvfb starts" "no X server of our own after three tries"
-export WINEPREFIX="$build/wineprefix"
+export WINEPREFIX="$build/$prefix_name"
 OWN_PREFIX=1
 . "$root/scripts/wine-env.sh"
 export E2E_BROWSER_LOG="$browser_log"
-if ! timeout 150 "$root/scripts/wine-prefix.sh" "$WINEPREFIX" >"$work/prefix.log" 2>&1; then
+if ! WINE_DPI="$DPI" timeout 150 "$root/scripts/wine-prefix.sh" "$WINEPREFIX" >"$work/prefix.log" 2>&1; then
   abort "Wine prefix" "wine-prefix.sh failed: $(tail -3 "$work/prefix.log")"
 fi
 # The test's own settings: the recording browser is the default browser
 # (winebrowser starts each program of the list with the address appended),
-# and every window runs in a 1024x768 virtual desktop named e2e. The program
+# and every window runs in a 1024x768 virtual desktop (at 96 DPI) named e2e. The program
 # is started with plain "wine" rather than "wine explorer /desktop=...":
 # explorer always exits with 0, and the test needs the program's exit code.
 reg="$work/e2e-settings.reg"
@@ -158,12 +198,25 @@ reg="$work/e2e-settings.reg"
   printf '[HKEY_CURRENT_USER\\Software\\Wine\\WineBrowser]\r\n'
   printf '"Browsers"="\\"%s\\" \\"%s\\""\r\n\r\n' "$here/recording_browser.sh" "$browser_log"
   printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="e2e"\r\n\r\n'
-  printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"e2e"="1024x768"\r\n\r\n'
+  printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"e2e"="%sx%s"\r\n\r\n' "$(s 1024)" "$(s 768)"
 } | { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE; } > "$reg"
 timeout 60 wine regedit /s "$(winepath -w "$reg")" </dev/null >/dev/null 2>&1
 timeout 30 wineserver -w
 # A server that ever ran without a display refuses windows later on.
 timeout 20 wineserver -k >/dev/null 2>&1 || true
+# Downloads go to the prefix's own Downloads folder, never to the user's.
+DOWNLOADS=""
+for folder in "$WINEPREFIX"/drive_c/users/*/Downloads; do
+  [ "$folder" = "$WINEPREFIX/drive_c/users/Public/Downloads" ] || DOWNLOADS="$folder"
+done
+case "$(realpath -m "$DOWNLOADS")" in
+  "$(realpath "$WINEPREFIX")"/*) ;;
+  *) abort "Wine prefix: the Downloads folder is the prefix's own" "${DOWNLOADS:-none} leads to $(realpath -m "$DOWNLOADS")" ;;
+esac
+[ -d "$DOWNLOADS" ] && [ ! -L "$DOWNLOADS" ] ||
+  abort "Wine prefix: the Downloads folder is the prefix's own" "$DOWNLOADS is no folder of its own"
+rm -f "$DOWNLOADS"/*
+DOWNLOADS_WIN=$(winepath -w "$DOWNLOADS" 2>/dev/null)
 
 # ---------------------------------------------------------------- looking at X
 now() { date +%s; }
@@ -207,8 +260,8 @@ find_desktop() {
   DX=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print $NF}')
   DY=$(xwininfo -id "$id" | awk '/Absolute upper-left Y/ {print $NF}')
 }
-MX=50
-MY=50
+MX=$(s 50)
+MY=$(s 50)
 # Refreshes MX, MY from the main window's X window; fails when it is gone.
 locate_main() {
   local line
@@ -217,11 +270,12 @@ locate_main() {
   IFS='|' read -r _ _ _ _ MX MY <<<"$line"
 }
 
-# Mouse input in desktop coordinates, and in the main window's coordinates.
+# Mouse input in desktop coordinates, and in the main window's coordinates
+# (lengths at 96 DPI, scaled here).
 desk_move() { xdotool mousemove --window "$DESKTOP" "$1" "$2"; }
-win_move() { desk_move $((MX + $1)) $((MY + $2)); }
+win_move() { desk_move $((MX + $(s "$1"))) $((MY + $(s "$2"))); }
 win_click() { win_move "$1" "$2"; sleep 0.1; xdotool click 1; }
-park_mouse() { desk_move 1000 750; }  # bottom-right corner of the desktop, on no window
+park_mouse() { desk_move "$(s 1000)" "$(s 750)"; }  # bottom-right corner of the desktop, on no window
 # drag X0 Y0 DX DY in desktop coordinates, in small steps like a hand.
 drag() {
   local x="$1" y="$2" dx="$3" dy="$4" i steps=8
@@ -245,7 +299,7 @@ window_crop() {  # window_crop SCREEN OUT [X Y W H]: the main window, or a part 
   if [ "$#" -ge 6 ]; then
     convert "$1" -crop "$5x$6+$((DX + $3))+$((DY + $4))" +repage "$2"
   else
-    convert "$1" -crop "623x462+$((DX + MX))+$((DY + MY))" +repage "$2"
+    convert "$1" -crop "${W}x${H}+$((DX + MX))+$((DY + MY))" +repage "$2"
   fi
 }
 # All of these read a region W H X Y of an image.
@@ -272,6 +326,10 @@ differing() {
 diff_box() {
   [ "$(differing "$1" "$2")" -gt 0 ] || { echo ""; return; }
   convert "$1" "$2" -compose difference -composite -threshold 0 -format %@ info: 2>/dev/null
+}
+# The screenshot with the main window's area blacked out.
+without_main_window() {  # without_main_window SCREEN OUT
+  convert "$1" -fill black -draw "rectangle $((DX + MX)),$((DY + MY)) $((DX + MX + W - 1)),$((DY + MY + H - 1))" "$2"
 }
 # Normalised cross-correlation of two images of one size (1 = same picture).
 ncc() { compare -metric NCC "$1" "$2" null: 2>&1 | awk '{print $1}'; }
@@ -312,12 +370,14 @@ wait_for() {
 }
 
 # ---------------------------------------------------------------- the main window's layout
-W=623
-H=462
+W=$(s 623)
+H=$(s 462)
 # Caption buttons, window coordinates (x from..to, y 1..19).
 HELP_X0=524; HELP_X1=550
 MIN_X0=551; MIN_X1=577
 CLOSE_X0=578; CLOSE_X1=617
+# The rows of the banner the caption buttons stand in.
+BUTTON_ROW_HEIGHT=22
 # The tab control of the catalogue page sits at the client panel's corner.
 TX=3
 TY=81
@@ -337,6 +397,56 @@ ARTICLES=("" /201209/1080748.shtml /201309/1150797.shtml /201309/1151261.shtml /
           /201308/1150734.shtml /201307/1140603.shtml /201307/1140915.shtml /201307/1146014.shtml)
 DESIGN_ARTICLE=/201308/1150759.shtml
 
+# ---------------------------------------------------------------- what the program did
+# An address the program asks for reaches the site in one of two ways: its
+# hidden browser control fetches it (the server logs the GET), or, where the
+# control cannot handle content (no HTML engine, as under this Wine), the
+# program hands it to the default browser (the recording browser logs it).
+# Either is the user getting the article; the checks accept both and say
+# which one it was. Installers the program downloads itself.
+mark_logs() { SERVER_MARK=$(wc -l <"$server_log"); BROWSER_MARK=$(wc -l <"$browser_log"); }
+# "server PATH" and "browser PATH" lines since mark_logs; an address off the
+# catalogue site is "browser-elsewhere ADDRESS".
+requests_since_mark() {
+  tail -n +$((SERVER_MARK + 1)) "$server_log" | sed 's/^/server /'
+  tail -n +$((BROWSER_MARK + 1)) "$browser_log" |
+    awk -v base="$BASE" '{ if (index($0, base "/") == 1) print "browser " substr($0, length(base) + 1); else print "browser-elsewhere " $0 }'
+}
+requested() { requests_since_mark | awk '{print $2}' | grep -qxF -- "$1"; }
+routes() { requests_since_mark | tr '\n' ',' | sed 's/,$//; s/,/, /g'; }
+
+# The desktop's windows and their texts, as tests/e2e/window_texts.c lists
+# them ("\n" for a line end inside a text).
+list_windows() { timeout 20 wine "$work/window_texts.exe" 2>/dev/null | tr -d '\r'; }
+# The text of the message box shown now, or nothing.
+message_box_text() {
+  list_windows | awk -F'|' '$1 == "window" { box = ($2 == "#32770") }
+    box && $1 == "child" && $2 == "Static" && $4 != "" { sub(/^child\|Static\|[01]\|/, ""); print; exit }'
+}
+message_box_count() { list_windows | grep -c '^window|#32770|'; }
+# The visible notice over a preview's viewport, or nothing.
+preview_notice() {
+  list_windows | awk -F'|' -v t="$1" '$1 == "window" { mine = ($3 == t) }
+    mine && $1 == "child" && $2 == "KillIconCatalogueLabel" && $3 == "1" { sub(/^child\|KillIconCatalogueLabel\|1\|/, ""); print; exit }'
+}
+
+preview_line() { program_windows | awk -F'|' -v t="$1" '$2 == t' | head -1; }
+
+downloads_listing() { ls -1 "$DOWNLOADS" 2>/dev/null | tr '\n' ',' | sed 's/,$//'; }
+win_path() { printf '%s\\%s' "$DOWNLOADS_WIN" "$1"; }
+# Answers the message box shown now with a key (n, y, Return) and waits
+# until it has gone.
+answer_box() {
+  xdotool key "$1"
+  wait_for 10 eval '[ "$(message_box_count)" -eq 0 ]'
+}
+press_link() {  # press_link X Y: a press and a release, as a click
+  win_move "$1" "$2"
+  sleep 0.1
+  xdotool click 1
+  park_mouse
+}
+
 # ================================================================= start the program
 echo "e2e: starting the program on $DISPLAY"
 ( cd "$work" && exec wine "$program" ) </dev/null >"$work/program.out" 2>"$work/program.err" &
@@ -345,24 +455,99 @@ PROGRAM_PID=$!
 wait_for 60 find_desktop || abort "start-up: Wine desktop appears" "no 'e2e - Wine desktop' X window within 60 s"
 park_mouse
 wait_for 60 locate_main || abort "start-up: main window appears" "no window of the program within 60 s; stderr: $(tail -3 "$work/program.err")"
+# Colours inside a card's thumbnail box.
+thumbnail_colours() {  # thumbnail_colours WINDOW_IMAGE CARD
+  unique_colours "$1" "$(s 126)" "$(s 102)" "$(s $(($(card_x "$2") + 2)))" "$(s $(($(card_y "$2") + 2)))"
+}
 # Painted when the panel between the cards is white and the screen is steady.
 painted() {
   screen_shot "$work/startup-screen.png" &&
     window_crop "$work/startup-screen.png" "$work/startup.png" &&
-    [ "$(count_where "$work/startup.png" 10 100 152 120 'r<0.99||g<0.99||b<0.99')" -eq 0 ] &&
-    [ "$(unique_colours "$work/startup.png" 126 102 $(($(card_x 1) + 2)) $(($(card_y 1) + 2)))" -gt 50 ]
+    [ "$(count_where "$work/startup.png" "$(s 10)" "$(s 100)" "$(s 152)" "$(s 120)" 'r<0.99||g<0.99||b<0.99')" -eq 0 ] &&
+    [ "$(thumbnail_colours "$work/startup.png" 1)" -gt 50 ]
 }
 wait_for 30 painted
 settle "$work/startup-screen.png" 15
 locate_main
 window_crop "$work/startup-screen.png" "$work/startup.png"
-cp "$work/startup.png" "$build/screenshot.png"
+cp "$work/startup.png" "$build/$screenshot_name"
 if [ "$update_screenshot" = 1 ]; then
   mkdir -p "$root/docs"
-  cp "$work/startup.png" "$root/docs/screenshot.png"
-  echo "e2e: wrote docs/screenshot.png"
+  cp "$work/startup.png" "$root/docs/$screenshot_name"
+  echo "e2e: wrote docs/$screenshot_name"
 fi
 S="$work/startup.png"
+
+# ================================================================= at another scale
+# The same program at the display's scale: its size, its cards, and clicks
+# at the scaled places of a download link, a preview link and the close
+# button. Everything else is the run at 96 DPI's.
+if [ "$DPI" != 96 ]; then
+  echo "== at $DPI DPI"
+  check_scaled_geometry() {
+    local n w h x y
+    n=$(program_windows | grep -c .)
+    IFS='|' read -r _ _ w h x y <<<"$(main_window_line)"
+    echo "windows of the program: $n; main window ${w}x${h} at ($x,$y)"
+    [ "$n" -eq 1 ] && [ "$w" = "$W" ] && [ "$h" = "$H" ] && [ "$x" = "$(s 50)" ] && [ "$y" = "$(s 50)" ]
+  }
+  check "scaled: one window of the program, ${W}x${H} at ($(s 50),$(s 50))" check_scaled_geometry
+
+  check_scaled_cards() {
+    local card colours all="" low=0
+    for card in 1 2 3 4 5 6 7 8; do
+      colours=$(thumbnail_colours "$S" "$card")
+      all="$all $colours"
+      [ "$colours" -gt 50 ] || low=$((low + 1))
+    done
+    echo "colours in the eight thumbnail boxes:$all; see $build/$screenshot_name"
+    [ "$low" -eq 0 ]
+  }
+  check "scaled: the eight thumbnails fill their scaled boxes" check_scaled_cards
+
+  check_scaled_download() {
+    local text
+    mark_logs
+    press_link $(download_link 3)
+    wait_for 20 eval '[ -n "$(message_box_text)" ]'
+    text=$(message_box_text)
+    answer_box n
+    echo "requests: $(routes); the box said '$text'"
+    requested "${INSTALLERS[3]}" &&
+      [ "$text" = "${TITLES[3]} 已下载到：\n$(win_path 'daofeng3.exe')\n\n现在运行安装程序吗？" ]
+  }
+  check "scaled: 下载安装 of card 3 at its scaled place downloads card 3's installer" check_scaled_download
+
+  check_scaled_preview() {
+    local title="${TITLES[1]}" line w h
+    win_click $(preview_link 1)
+    park_mouse
+    wait_for 20 eval '[ -n "$(preview_line "$title")" ]'
+    line=$(preview_line "$title")
+    IFS='|' read -r _ _ w h _ _ <<<"$line"
+    echo "window '$title': ${w:-none}x${h:-none}"
+    [ "$w" = "$(s 587)" ] && [ "$h" = "$(s 417)" ]
+  }
+  check "scaled: 预览图片 of card 1 opens its preview, $(s 587)x$(s 417) outside" check_scaled_preview
+
+  check_scaled_close() {
+    local rc
+    locate_main
+    win_click $(((CLOSE_X0 + CLOSE_X1) / 2)) 10
+    wait_for 20 eval '! kill -0 "$PROGRAM_PID" 2>/dev/null'
+    kill -0 "$PROGRAM_PID" 2>/dev/null && { echo "the program still runs"; return 1; }
+    wait "$PROGRAM_PID"
+    rc=$?
+    PROGRAM_PID=""
+    echo "exit code $rc; windows left: $(program_windows | grep -c .)"
+    [ "$rc" -eq 0 ] && [ -z "$(program_windows)" ]
+  }
+  check "scaled: the close button at its scaled place ends the program" check_scaled_close
+  echo "e2e: took $(($(now) - started_at)) s; files in $work"
+  summary
+  [ "$FAILED" -eq 0 ]
+  exit
+fi
 
 # ================================================================= 1. start-up
 echo "== start-up"
@@ -496,8 +681,12 @@ hover_button() {  # hover_button X0 X1: only that box changes, and it changes ba
   wait_for 5 eval 'screen_shot "$work/hover-screen.png" && window_crop "$work/hover-screen.png" "$work/hover.png" && [ "$(differing "$S" "$work/hover.png")" -gt 0 ]'
   settle "$work/hover-screen.png" 5
   window_crop "$work/hover-screen.png" "$work/hover.png"
-  changed=$(differing "$S" "$work/hover.png")
-  box=$(diff_box "$S" "$work/hover.png")
+  # The button's tooltip opens below the banner's button row: the row is
+  # what the hover may change.
+  crop "$S" 623 $BUTTON_ROW_HEIGHT 0 0 "$work/row-before.png"
+  crop "$work/hover.png" 623 $BUTTON_ROW_HEIGHT 0 0 "$work/row-hover.png"
+  changed=$(differing "$work/row-before.png" "$work/row-hover.png")
+  box=$(diff_box "$work/row-before.png" "$work/row-hover.png")
   park_mouse
   wait_for 5 eval 'screen_shot "$work/unhover-screen.png" && window_crop "$work/unhover-screen.png" "$work/unhover.png" && [ "$(differing "$S" "$work/unhover.png")" -eq 0 ]'
   back=$(differing "$S" "$work/unhover.png")
@@ -512,6 +701,23 @@ hover_button() {  # hover_button X0 X1: only that box changes, and it changes ba
 check "hover: the close button lights its box (x 578..617) and nothing else" hover_button $CLOSE_X0 $CLOSE_X1
 check "hover: the minimise button lights its box (x 551..577) and nothing else" hover_button $MIN_X0 $MIN_X1
 check "hover: the help button lights its box (x 524..550) and nothing else" hover_button $HELP_X0 $HELP_X1
+
+hover_link() {  # the 下载安装 link of card 2: red under the mouse, blue again after
+  local x y blue red back
+  read -r x y <<<"$(download_link 2)"
+  win_move "$x" "$y"
+  wait_for 5 eval 'screen_shot "$work/link-screen.png" && window_crop "$work/link-screen.png" "$work/link.png" &&
+    [ "$(count_where "$work/link.png" 63 24 $((x - 31)) $((y - 12)) "r>0.6 && g<0.4 && b<0.4")" -ge 30 ]'
+  red=$(count_where "$work/link.png" 63 24 $((x - 31)) $((y - 12)) 'r>0.6 && g<0.4 && b<0.4')
+  blue=$(count_where "$work/link.png" 63 24 $((x - 31)) $((y - 12)) 'b>0.75 && r<0.4 && g<0.4')
+  park_mouse
+  wait_for 5 eval 'screen_shot "$work/unlink-screen.png" && window_crop "$work/unlink-screen.png" "$work/unlink.png" &&
+    [ "$(differing "$S" "$work/unlink.png")" -eq 0 ]'
+  back=$(differing "$S" "$work/unlink.png")
+  echo "under the mouse: $red red and $blue blue link pixels; mouse gone: $back pixels differ from start-up"
+  [ "$red" -ge 30 ] && [ "$blue" -eq 0 ] && [ "$back" -eq 0 ]
+}
+check "hover: a link under the mouse turns red, and blue again when the mouse leaves" hover_link
 
 check_minimise_restore() {
   # Minimised, a window of a Wine desktop becomes a small bar at the
@@ -538,6 +744,62 @@ check_minimise_restore() {
   [ "$w" = 623 ] && [ "$h" = 462 ] && [ "$x" = 50 ] && [ "$y" = 50 ] && [ "$n" -eq 0 ]
 }
 check "minimise: the minimise button minimises the window, and it comes back as it was" check_minimise_restore
+
+# ================================================================= 2b. the system menu
+echo "== system menu"
+# Wine shows a menu as a top-level window of its own (class "#32768"): one
+# more X window of the program, without a name.
+menu_line() { program_windows | awk -F'|' '$2 == ""' | head -1; }
+menu_open() { [ -n "$(menu_line)" ]; }
+check_menu_right_click() {
+  local w h x y
+  win_move 300 40
+  sleep 0.1
+  xdotool click 3
+  wait_for 5 menu_open
+  menu_open || { echo "no menu after a right click in the banner; windows: $(program_windows | cut -d'|' -f2-6 | tr '\n' ';')"; return 1; }
+  IFS='|' read -r _ _ w h x y <<<"$(menu_line)"
+  echo "a menu ${w}x${h} at ($x,$y); the click was at ($((MX + 300)),$((MY + 40)))"
+  [ "$x" -eq $((MX + 300)) ] && [ "$y" -eq $((MY + 40)) ]
+}
+check "system menu: a right click in the banner opens it at the mouse" check_menu_right_click
+
+check_menu_minimise() {
+  # Restore, Move, Size, Minimise, Maximise: Wine's arrows step over the
+  # greyed items too.
+  local w h x y
+  menu_open || { echo "no menu open"; return 1; }
+  xdotool key Down Down Down Down Return
+  park_mouse
+  wait_for 10 eval '! menu_open && IFS="|" read -r _ _ w _ _ _ <<<"$(main_window_line)" && [ "${w:-0}" -lt 623 ]'
+  IFS='|' read -r _ _ w h x y <<<"$(main_window_line)"
+  echo "after Minimise: the main window ${w}x${h} at ($x,$y); menu $(menu_open && echo open || echo closed);"
+  [ "${w:-0}" -lt 623 ] && ! menu_open || return 1
+  # Back as it was, as the minimise check brings it back.
+  desk_move $((x + w / 2)) $((y + h / 2))
+  sleep 0.1
+  xdotool click --repeat 2 --delay 120 1
+  wait_for 10 eval 'locate_main && IFS="|" read -r _ _ w _ _ _ <<<"$(main_window_line)" && [ "$w" = 623 ]'
+  park_mouse
+  IFS='|' read -r _ _ w h x y <<<"$(main_window_line)"
+  echo "restored: ${w}x${h} at ($x,$y)"
+  [ "$w" = 623 ] && [ "$h" = 462 ] && [ "$x" = 50 ] && [ "$y" = 50 ]
+}
+check "system menu: choosing Minimise from it minimises the window" check_menu_minimise
+
+check_menu_alt_space() {
+  local w h x y
+  locate_main
+  xdotool key alt+space
+  wait_for 5 menu_open
+  menu_open || { echo "no menu after Alt+Space"; return 1; }
+  IFS='|' read -r _ _ w h x y <<<"$(menu_line)"
+  xdotool key Escape
+  wait_for 5 eval '! menu_open'
+  echo "a menu ${w}x${h} at ($x,$y), the window at ($MX,$MY); after Escape the menu is $(menu_open && echo open || echo closed)"
+  [ "$x" -eq "$MX" ] && [ "$y" -eq "$MY" ] && ! menu_open
+}
+check "system menu: Alt+Space opens it at the window's top-left corner, Escape closes it" check_menu_alt_space
 
 # ================================================================= 3. dragging
 echo "== dragging"
@@ -605,53 +867,181 @@ check_help_no_window() {
 }
 check "help: no window of the program's own opens for help" check_help_no_window
 
+# ================================================================= 4b. an article out of reach
+echo "== an article out of reach"
+
+check_unreachable_preview() {
+  local title="${TITLES[1]}" want notice line id w h x y lit
+  set_plan '{"refuse": true}'
+  win_click $(preview_link 1)
+  park_mouse
+  want="无法打开这篇文章：\n$BASE${ARTICLES[1]}"
+  wait_for 20 eval '[ "$(preview_notice "$title")" = "$want" ]'
+  notice=$(preview_notice "$title")
+  set_plan '{}'
+  line=$(preview_line "$title")
+  [ -n "$line" ] || { echo "no window titled $title"; return 1; }
+  IFS='|' read -r id _ w h x y <<<"$line"
+  settle "$work/unreachable-screen.png" 10
+  # The notice's dark text on white, in the middle of the viewport.
+  lit=$(count_where "$work/unreachable-screen.png" 500 120 $((DX + x + 40)) $((DY + y + 40)) 'r<0.5 && g<0.5 && b<0.5')
+  echo "notice '$notice'; $lit dark text pixels in the viewport"
+  [ "$notice" = "$want" ] && [ "$lit" -gt 100 ]
+}
+check "preview: a preview of an article the site refuses says so over its viewport" check_unreachable_preview
+
+check_escape_closes_preview() {
+  local title="${TITLES[1]}" line x y
+  line=$(preview_line "$title")
+  [ -n "$line" ] || { echo "no window titled $title"; return 1; }
+  IFS='|' read -r _ _ _ _ x y <<<"$line"
+  desk_move $((x + 150)) $((y + 10))
+  sleep 0.1
+  xdotool click 1
+  sleep 0.3
+  xdotool key Escape
+  wait_for 10 eval '[ -z "$(preview_line "$title")" ]'
+  locate_main
+  echo "windows after Escape: $(program_windows | cut -d'|' -f2-4 | sed 's/^|/(main)|/' | tr '\n' ';')"
+  [ -z "$(preview_line "$title")" ] && [ -n "$(main_window_line)" ]
+}
+check "preview: Escape closes a preview window, and only it" check_escape_closes_preview
+
 # ================================================================= 5. downloads
 echo "== downloads"
-# An address the program asks for reaches the site in one of two ways: its
-# hidden browser control fetches it (the server logs the GET), or, where the
-# control cannot handle content (no HTML engine, as under this Wine), the
-# program hands it to the default browser (the recording browser logs it).
-# Either is the user getting the installer or the article; the checks accept
-# both and say which one it was.
-mark_logs() { SERVER_MARK=$(wc -l <"$server_log"); BROWSER_MARK=$(wc -l <"$browser_log"); }
-# "server PATH" and "browser PATH" lines since mark_logs; an address off the
-# catalogue site is "browser-elsewhere ADDRESS".
-requests_since_mark() {
-  tail -n +$((SERVER_MARK + 1)) "$server_log" | sed 's/^/server /'
-  tail -n +$((BROWSER_MARK + 1)) "$browser_log" |
-    awk -v base="$BASE" '{ if (index($0, base "/") == 1) print "browser " substr($0, length(base) + 1); else print "browser-elsewhere " $0 }'
+# The status bar of the main window, window coordinates.
+STATUS_Y=433
+STATUS_H=26
+status_shot() {  # status_shot OUT: the status bar now
+  screen_shot "$work/status-screen.png" &&
+    convert "$work/status-screen.png" -crop "${W}x${STATUS_H}+$((DX + MX))+$((DY + MY + STATUS_Y))" +repage "$1"
 }
-requested() { requests_since_mark | awk '{print $2}' | grep -qxF -- "$1"; }
-routes() { requests_since_mark | tr '\n' ',' | sed 's/,$//; s/,/, /g'; }
+convert "$S" -crop "${W}x${STATUS_H}+0+$STATUS_Y" +repage "$work/status-notice.png"
 
-check_download() {  # check_download CARD LINKFUNC: press (button down), wait, release
-  local card="$1" want="${INSTALLERS[$1]}" others
+check_first_download() {
+  local want="${INSTALLERS[1]}" shots=0 distinct=0 partial="" previous="" text expected n
+  # A throttled site: the 600 KB installer takes some five seconds.
+  set_plan "{\"paths\": {\"$want\": {\"rate\": 120000}}}"
   mark_logs
-  win_move $($2 "$card")
-  sleep 0.1
-  xdotool mousedown 1
+  press_link $(download_link 1)
   wait_for 15 requested "$want"
-  xdotool mouseup 1
-  sleep 1  # a further request of this press would show up by now
-  others=$(requests_since_mark | awk '{print $2}' | grep -vxF -- "$want" | grep -c .)
-  echo "requests: $(routes)"
-  requested "$want" && [ "$others" -eq 0 ]
+  # Meanwhile the status bar tells the progress, changing as bytes arrive.
+  local t0
+  t0=$(now)
+  while [ $(($(now) - t0)) -lt 30 ] && [ "$(message_box_count)" -eq 0 ]; do
+    status_shot "$work/status-$shots.png"
+    case "$(downloads_listing)" in *linghuzhe.exe.part*) partial=yes ;; esac
+    if [ "$(differing "$work/status-$shots.png" "$work/status-notice.png")" -gt 200 ] &&
+       { [ -z "$previous" ] || [ "$(differing "$work/status-$shots.png" "$previous")" -gt 0 ]; }; then
+      distinct=$((distinct + 1))
+      previous="$work/status-$shots.png"
+    fi
+    shots=$((shots + 1))
+    sleep 0.5
+  done
+  wait_for 20 eval '[ -n "$(message_box_text)" ]'
+  text=$(message_box_text)
+  expected="${TITLES[1]} 已下载到：\n$(win_path linghuzhe.exe)\n\n现在运行安装程序吗？"
+  status_shot "$work/status-finished.png"
+  n=$(differing "$work/status-finished.png" "${previous:-$work/status-notice.png}")
+  echo "requests: $(routes); $distinct different progress texts in $shots status shots;" \
+       "a partial file seen: ${partial:-no}; the finished text differs from the last progress in $n pixels;" \
+       "the box says '$text'"
+  [ "$distinct" -ge 3 ] && [ "$partial" = yes ] && [ "$n" -gt 200 ] &&
+    [ "$(differing "$work/status-finished.png" "$work/status-notice.png")" -gt 200 ] &&
+    [ "$text" = "$expected" ]
 }
-check "download: pressing 下载安装 of card 1 requests ${INSTALLERS[1]} and nothing else" check_download 1 download_link
-check "download: pressing the title link of card 2 requests ${INSTALLERS[2]} and nothing else" check_download 2 title_link
+check "download: 下载安装 of card 1 shows its progress in the status bar, then where the file is" check_first_download
+
+check_no_means_no_run() {
+  local listing
+  answer_box n
+  sleep 2  # an installer started anyway would have left its marker by now
+  listing=$(downloads_listing)
+  echo "Downloads: $listing; the file and the installer: $(cmp "$DOWNLOADS/linghuzhe.exe" "$installer" 2>&1 && echo the same bytes)"
+  [ "$listing" = "linghuzhe.exe" ] && cmp -s "$DOWNLOADS/linghuzhe.exe" "$installer"
+}
+check "download: the server's exact bytes are in Downloads as linghuzhe.exe, and No runs nothing" check_no_means_no_run
+
+check_second_download_yes() {
+  local text listing
+  set_plan '{}'
+  press_link $(title_link 1)
+  wait_for 20 eval '[ -n "$(message_box_text)" ]'
+  text=$(message_box_text)
+  answer_box y
+  wait_for 15 test -e "$DOWNLOADS/linghuzhe (2).exe.ran"
+  listing=$(downloads_listing)
+  echo "the box said '$text'; Downloads: $listing"
+  [ "$text" = "${TITLES[1]} 已下载到：\n$(win_path 'linghuzhe (2).exe')\n\n现在运行安装程序吗？" ] &&
+    [ "$listing" = "linghuzhe (2).exe,linghuzhe (2).exe.ran,linghuzhe.exe" ] &&
+    cmp -s "$DOWNLOADS/linghuzhe (2).exe" "$installer"
+}
+check "download: the title link of card 1 again saves linghuzhe (2).exe, and Yes runs it" check_second_download_yes
+
+check_failed_download() {  # check_failed_download CARD PLAN REASON
+  local card="$1" name text count listing
+  name=$(basename "${INSTALLERS[$card]}" .exe)
+  set_plan "$2"
+  mark_logs
+  press_link $(download_link "$card")
+  wait_for 20 eval '[ -n "$(message_box_text)" ]'
+  text=$(message_box_text)
+  answer_box Return
+  sleep 1  # a second message would be up by now
+  count=$(message_box_count)
+  listing=$(downloads_listing)
+  set_plan '{}'
+  echo "the box said '$text'; boxes after it: $count; Downloads: $listing"
+  [ "$text" = "无法下载 ${TITLES[$card]}。\n$3" ] && [ "$count" -eq 0 ] &&
+    [[ ",$listing," != *",$name"* ]]
+}
+check "download: a missing installer (404) leaves no file and says so once" \
+  check_failed_download 2 "{\"paths\": {\"${INSTALLERS[2]}\": {\"status\": 404}}}" "服务器上没有这个文件（404）"
+check "download: a connection cut halfway leaves no file (no .part either) and says so once" \
+  check_failed_download 3 "{\"paths\": {\"${INSTALLERS[3]}\": {\"cut\": 300000}}}" "连接中断，文件没有下载完整"
+check "download: a site that refuses the connection leaves no file and says so once" \
+  check_failed_download 4 '{"refuse": true}' "无法连接到 127.0.0.1:$PORT：服务器拒绝了连接"
+
+check_second_press() {
+  local want="${INSTALLERS[6]}" gets text
+  set_plan "{\"paths\": {\"$want\": {\"rate\": 200000}}}"
+  mark_logs
+  press_link $(download_link 6)
+  wait_for 15 eval 'downloads_listing | grep -q "kl.exe.part"'
+  press_link $(title_link 6)
+  press_link $(download_link 6)
+  wait_for 20 eval '[ -n "$(message_box_text)" ]'
+  text=$(message_box_text)
+  answer_box n
+  set_plan '{}'
+  gets=$(requests_since_mark | grep -cxF "server $want")
+  echo "GETs of $want: $gets; the box said '$text'"
+  [ "$gets" -eq 1 ] && [ "$text" = "${TITLES[6]} 已下载到：\n$(win_path kl.exe)\n\n现在运行安装程序吗？" ]
+}
+check "download: pressing a set's links again while it downloads starts no second download" check_second_press
+
 check_download_no_window() {
   local n
   n=$(program_windows | grep -c .)
-  echo "windows of the program after the two downloads: $n"
+  echo "windows of the program after the downloads: $n"
   [ "$n" -eq 1 ]
 }
-check "download: the downloads open no window of the program" check_download_no_window
+check "download: the downloads leave no window of the program open" check_download_no_window
+
+check_notice_back() {
+  local n
+  wait_for 15 eval 'status_shot "$work/status-later.png" && [ "$(differing "$work/status-later.png" "$work/status-notice.png")" -eq 0 ]'
+  n=$(differing "$work/status-later.png" "$work/status-notice.png")
+  echo "$n pixels of the status bar differ from the notice"
+  [ "$n" -eq 0 ]
+}
+check "download: after a while the status bar shows the community notice again" check_notice_back
 
 # ================================================================= 6. previews
 echo "== previews"
 # The main window now stands at (400,300); previews open at the desktop's
 # top-left and leave the cards' links of the first row uncovered.
-preview_line() { program_windows | awk -F'|' -v t="$1" '$2 == t' | head -1; }
 check_preview() {  # check_preview CARD HEIGHT
   local card="$1" height="$2" title="${TITLES[$1]}" line id w h x y box named
   park_mouse
@@ -670,7 +1060,11 @@ check_preview() {  # check_preview CARD HEIGHT
   named=$(xdotool search --name "^${title}\$" 2>/dev/null | grep -c .)
   # The frame Wine draws lies inside the X window: the X geometry is the
   # outer size. The screenshots before and after tell it independently.
-  box=$(diff_box "$work/before-preview-$card.png" "$work/after-preview-$card.png")
+  # The main window turns inactive under the preview and draws its banner
+  # again: what changes outside it is the preview.
+  without_main_window "$work/before-preview-$card.png" "$work/before-preview-masked-$card.png"
+  without_main_window "$work/after-preview-$card.png" "$work/after-preview-masked-$card.png"
+  box=$(diff_box "$work/before-preview-masked-$card.png" "$work/after-preview-masked-$card.png")
   window_crop "$work/after-preview-$card.png" "$work/preview-$card.png" "$x" "$y" "$w" "$h"
   echo "window '$title' ${w}x${h} at ($x,$y) (xdotool --name finds $named); screen change ${box:-none}"
   [ "$w" = 587 ] && [ "$h" = "$height" ] && [ "$named" -ge 1 ] &&
@@ -700,6 +1094,13 @@ check "preview: 预览图片 of card 1 opens a window '${TITLES[1]}', 587x417 ou
 check "preview: card 1's preview requests its article ${ARTICLES[1]}" check_preview_article 1
 check "preview: card 1's preview sends no other page to the default browser" check_preview_browser 1
 check "preview: card 1's window draws its title in the caption" check_preview_caption 1
+check_preview_says_where() {  # the control cannot show it: it went to the default browser
+  local notice want="已在默认浏览器中打开：\n$BASE${ARTICLES[1]}"
+  notice=$(preview_notice "${TITLES[1]}")
+  echo "notice '$notice'"
+  [ "$notice" = "$want" ]
+}
+check "preview: card 1's window says the article opened in the default browser" check_preview_says_where
 
 close_preview() {  # activate the preview by its caption, then Alt+F4
   local title="$1" line id w h x y
@@ -722,8 +1123,38 @@ check "preview: 预览图片 of card 3 opens a window '${TITLES[3]}', 587x389 ou
 check "preview: card 3's preview requests its article ${ARTICLES[3]}" check_preview_article 3
 check "preview: card 3's preview sends no other page to the default browser" check_preview_browser 3
 
+# ================================================================= 6b. the keyboard
+echo "== keyboard"
+check_keyboard_download() {
+  local text
+  # A click on the banner makes the main window the active one again; the
+  # window itself then has the focus, no link.
+  locate_main
+  win_click 300 40
+  park_mouse
+  sleep 0.5
+  mark_logs
+  xdotool key Tab Tab Tab Return
+  wait_for 20 eval '[ -n "$(message_box_text)" ]'
+  text=$(message_box_text)
+  answer_box n
+  echo "requests: $(routes); the box said '$text'"
+  requested "${INSTALLERS[1]}" &&
+    [ "$text" = "${TITLES[1]} 已下载到：\n$(win_path 'linghuzhe (3).exe')\n\n现在运行安装程序吗？" ]
+}
+check "keyboard: Tab to the third link and Enter downloads that card's installer" check_keyboard_download
+
 # ================================================================= 7. close
 echo "== close"
+start_stalled_download() {
+  set_plan "{\"paths\": {\"${INSTALLERS[5]}\": {\"stall\": 100000}}}"
+  press_link $(download_link 5)
+  wait_for 15 eval 'downloads_listing | grep -q "baotou.exe.part"'
+  echo "Downloads: $(downloads_listing)"
+  downloads_listing | grep -q "baotou.exe.part"
+}
+check "close: a download the site stalls halfway is under way, in baotou.exe.part" start_stalled_download
+
 check_close() {
   local rc crash
   locate_main
@@ -741,6 +1172,13 @@ check_close() {
   [ "$rc" -eq 0 ] && [ -z "$crash" ] && [ -z "$(program_windows)" ]
 }
 check "close: the close button ends the program with exit code 0, no crash, no window left" check_close
+check_nothing_left() {
+  local listing
+  listing=$(downloads_listing)
+  echo "Downloads after the end: $listing"
+  [[ ",$listing," != *",baotou"* ]]
+}
+check "close: the download it ended left no file and no partial file" check_nothing_left
 
 echo "e2e: the design-time article $DESIGN_ARTICLE: $(grep -cxF -- "$DESIGN_ARTICLE" "$server_log") GET(s)," \
      "$(grep -cxF -- "$BASE$DESIGN_ARTICLE" "$browser_log") time(s) sent to the default browser"
