@@ -177,14 +177,6 @@ struct Failure {
   const char* reason;
 };
 
-test::HttpAnswer Status(int status) {
-  test::HttpAnswer answer;
-  answer.status = status;
-  answer.contentType = "text/html";
-  answer.body = "<html>error page</html>";
-  return answer;
-}
-
 test::HttpAnswer CutHalfway() {
   test::HttpAnswer answer = HeldInstaller();
   answer.holdAfter = test::HttpAnswer::kWhole;
@@ -196,10 +188,10 @@ TEST_F(InstallerDownloads, AFailureTellsTheUserOnceNamingTheSetAndTheReasonAndLe
   test::LoopbackSocket closed;  // bound, never listening
   ASSERT_NE(closed.port(), 0);
   const Failure failures[] = {
-      {"not found", Status(404), false, "服务器上没有这个文件（404）"},
-      {"a server error", Status(500), false, "服务器出错（500）"},
+      {"not found", test::ErrorPage(404), false, "服务器上没有这个文件（404）"},
+      {"a server error", test::ErrorPage(500), false, "服务器出错（500）"},
       {"cut halfway", CutHalfway(), false, "连接中断，文件没有下载完整"},
-      {"refused", Status(200), true, nullptr},
+      {"refused", test::HttpAnswer(), true, nullptr},
   };
   for (const Failure& f : failures) {
     Answer([&f](const std::string&) { return f.answer; });

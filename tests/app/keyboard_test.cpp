@@ -87,14 +87,20 @@ TEST_F(CatalogueKeyboard, TabAndShiftTabWalkTheLinksInCardOrder) {
   EXPECT_EQ(GetFocus(), links[links.size() - 2]);
 }
 
-// The link's outer ring of pixels: where the focus rectangle lies.
-std::vector<std::uint32_t> Ring(HWND link) {
+// The link's client area as it paints now.
+test::Pixels PaintedPixels(HWND link) {
   UpdateWindow(link);
   RECT r;
   GetClientRect(link, &r);
   HDC dc = GetDC(link);
   const test::Pixels pixels = test::ReadPixels(dc, 0, 0, r.right, r.bottom);
   ReleaseDC(link, dc);
+  return pixels;
+}
+
+// The link's outer ring of pixels: where the focus rectangle lies.
+std::vector<std::uint32_t> Ring(HWND link) {
+  const test::Pixels pixels = PaintedPixels(link);
   std::vector<std::uint32_t> ring;
   for (int x = 0; x < pixels.width; ++x) {
     ring.push_back(pixels.at(x, 0));
@@ -254,12 +260,7 @@ struct LinkColours {
 };
 
 LinkColours ColoursOf(HWND link) {
-  UpdateWindow(link);
-  RECT r;
-  GetClientRect(link, &r);
-  HDC dc = GetDC(link);
-  const test::Pixels pixels = test::ReadPixels(dc, 0, 0, r.right, r.bottom);
-  ReleaseDC(link, dc);
+  const test::Pixels pixels = PaintedPixels(link);
   LinkColours colours;
   for (std::uint32_t pixel : pixels.data) {
     const int red = (pixel >> 16) & 0xFF, green = (pixel >> 8) & 0xFF, blue = pixel & 0xFF;

@@ -890,8 +890,10 @@ check_unreachable_preview() {
 }
 check "preview: a preview of an article the site refuses says so over its viewport" check_unreachable_preview
 
-check_escape_closes_preview() {
-  local title="${TITLES[1]}" line x y
+# Activates a preview by its caption, presses the keys and waits for the
+# window to go; then says which windows are left.
+key_to_preview() {  # key_to_preview TITLE KEYS
+  local title="$1" line x y
   line=$(preview_line "$title")
   [ -n "$line" ] || { echo "no window titled $title"; return 1; }
   IFS='|' read -r _ _ _ _ x y <<<"$line"
@@ -899,12 +901,13 @@ check_escape_closes_preview() {
   sleep 0.1
   xdotool click 1
   sleep 0.3
-  xdotool key Escape
+  xdotool key "$2"
   wait_for 10 eval '[ -z "$(preview_line "$title")" ]'
   locate_main
-  echo "windows after Escape: $(program_windows | cut -d'|' -f2-4 | sed 's/^|/(main)|/' | tr '\n' ';')"
+  echo "windows after $2: $(program_windows | cut -d'|' -f2-4 | sed 's/^|/(main)|/' | tr '\n' ';')"
   [ -z "$(preview_line "$title")" ] && [ -n "$(main_window_line)" ]
 }
+check_escape_closes_preview() { key_to_preview "${TITLES[1]}" Escape; }
 check "preview: Escape closes a preview window, and only it" check_escape_closes_preview
 
 # ================================================================= 5. downloads
@@ -1102,20 +1105,8 @@ check_preview_says_where() {  # the control cannot show it: it went to the defau
 }
 check "preview: card 1's window says the article opened in the default browser" check_preview_says_where
 
-close_preview() {  # activate the preview by its caption, then Alt+F4
-  local title="$1" line id w h x y
-  line=$(preview_line "$title")
-  [ -n "$line" ] || { echo "no window titled $title"; return 1; }
-  IFS='|' read -r id _ w h x y <<<"$line"
-  desk_move $((x + 150)) $((y + 10))
-  sleep 0.1
-  xdotool click 1
-  sleep 0.3
-  xdotool key alt+F4
-  wait_for 10 eval '[ -z "$(preview_line "$title")" ]'
-  locate_main
-  echo "windows after closing it: $(program_windows | cut -d'|' -f2-4 | sed 's/^|/(main)|/' | tr '\n' ';')"
-  [ -z "$(preview_line "$title")" ] && [ -n "$(main_window_line)" ] && kill -0 "$PROGRAM_PID" 2>/dev/null
+close_preview() {  # close_preview TITLE: Alt+F4 on it
+  key_to_preview "$1" alt+F4 && kill -0 "$PROGRAM_PID" 2>/dev/null
 }
 check "preview: closing card 1's window leaves the program and its main window" close_preview "${TITLES[1]}"
 

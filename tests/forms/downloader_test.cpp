@@ -146,14 +146,6 @@ struct FailedAnswer {
   DWORD httpStatus;
 };
 
-test::HttpAnswer ErrorPage(int status) {
-  test::HttpAnswer answer;
-  answer.status = status;
-  answer.contentType = "text/html";
-  answer.body = "<html><body>no such installer</body></html>";
-  return answer;
-}
-
 test::HttpAnswer CutHalfway() {
   test::HttpAnswer answer;
   answer.body = Installer();
@@ -170,8 +162,8 @@ test::HttpAnswer NeverAnswered() {
 TEST_F(Downloader, LeavesNoFileAndNoPartialFileWhenTheServerFails) {
   const FailedAnswer answers[] = {
       {"a body shorter than its length", CutHalfway(), forms::DownloadEnd::kConnectionLost, 0},
-      {"not found", ErrorPage(404), forms::DownloadEnd::kHttpStatus, 404},
-      {"a server error", ErrorPage(500), forms::DownloadEnd::kHttpStatus, 500},
+      {"not found", test::ErrorPage(404), forms::DownloadEnd::kHttpStatus, 404},
+      {"a server error", test::ErrorPage(500), forms::DownloadEnd::kHttpStatus, 500},
       {"no answer at all", NeverAnswered(), forms::DownloadEnd::kTimedOut, 0},
   };
   for (const FailedAnswer& a : answers) {

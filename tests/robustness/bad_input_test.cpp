@@ -122,27 +122,11 @@ Seed WholeSeed(const std::string& name, Bytes bytes) {
 // A PNG of a small region of the frame sprite, encoded by GDI+: a PNG far
 // quicker to decode than the whole sprite.
 Bytes CutOfFrameSprite() {
-  static const CLSID kPngEncoder = {
-      0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
   test::EnsureSkin();
   Gdiplus::GpBitmap* cut = nullptr;
   gdip::GdipCloneBitmapAreaI(150, 140, 55, 40, PixelFormat32bppARGB,
                              static_cast<Gdiplus::GpBitmap*>(Resources().FrameSprite), &cut);
-  Bytes png;
-  IStream* stream = nullptr;
-  if (cut && CreateStreamOnHGlobal(nullptr, TRUE, &stream) == S_OK) {
-    if (gdip::GdipSaveImageToStream(cut, stream, &kPngEncoder, nullptr) == Gdiplus::Ok) {
-      ULARGE_INTEGER end = {};
-      LARGE_INTEGER zero = {};
-      stream->Seek(zero, STREAM_SEEK_CUR, &end);
-      HGLOBAL block = nullptr;
-      GetHGlobalFromStream(stream, &block);
-      const auto* bytes = static_cast<const unsigned char*>(GlobalLock(block));
-      png.assign(bytes, bytes + end.QuadPart);
-      GlobalUnlock(block);
-    }
-    stream->Release();
-  }
+  const Bytes png = test::EncodePng(cut);
   if (cut) gdip::GdipDisposeImage(cut);
   return png;
 }

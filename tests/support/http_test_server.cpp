@@ -85,6 +85,14 @@ HttpTestServer::~HttpTestServer() {
   }
 }
 
+HttpAnswer ErrorPage(int status) {
+  HttpAnswer answer;
+  answer.status = status;
+  answer.contentType = "text/html";
+  answer.body = "<html><body>no such installer</body></html>";
+  return answer;
+}
+
 std::string HttpTestServer::Address(const std::string& path) const {
   return "http://127.0.0.1:" + std::to_string(port_) + path;
 }

@@ -38,6 +38,10 @@ struct HttpAnswer {
   bool answered = true;
 };
 
+// An HTML error page with the status: what a server answers for a file it
+// does not give out.
+HttpAnswer ErrorPage(int status);
+
 class HttpTestServer {
  public:
   using Answering = std::function<HttpAnswer(const std::string& path)>;
