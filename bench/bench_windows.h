@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "win32/scoped_gdi.h"
-#include "win32/scoped_window.h"
+#include "win32/scoped_handle.h"
 
 namespace bench {
 

@@ -16,7 +16,7 @@
 #include "skin/frame/frame_geometry.h"
 #include "skin/frame/item_drawing.h"
 #include "skin/frame/rendering.h"
-#include "win32/scoped_window.h"
+#include "win32/scoped_handle.h"
 #include "win32/text_conversion.h"
 #include "win32/window_class.h"
 

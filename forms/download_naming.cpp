@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cwctype>
 #include <string>
-#include <vector>
 
 #include "win32/text_conversion.h"
 
@@ -27,73 +26,23 @@ int HexValue(wchar_t c) {
   return -1;
 }
 
-// UTF-8 bytes as UTF-16; every byte that does not belong to a well-formed
-// sequence becomes one replacement character.
-void AppendUtf8(const std::vector<unsigned char>& bytes, std::wstring& out) {
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const unsigned char lead = bytes[i];
-    int length = 0;
-    char32_t code = 0;
-    char32_t lowest = 0;
-    if (lead < 0x80) {
-      length = 1;
-      code = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      code = lead & 0x1F;
-      lowest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      code = lead & 0x0F;
-      lowest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      code = lead & 0x07;
-      lowest = 0x10000;
-    }
-    bool wellFormed = length > 0 && i + length <= bytes.size();
-    for (int k = 1; wellFormed && k < length; ++k) {
-      if ((bytes[i + k] & 0xC0) != 0x80) wellFormed = false;
-      code = (code << 6) | (bytes[i + k] & 0x3F);
-    }
-    // Overlong forms, surrogates and values past Unicode are not characters.
-    if (wellFormed && (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) {
-      wellFormed = false;
-    }
-    if (!wellFormed) {
-      out += kReplacement;
-      ++i;
-      continue;
-    }
-    if (code >= 0x10000) {
-      code -= 0x10000;
-      out += static_cast<wchar_t>(0xD800 + (code >> 10));
-      out += static_cast<wchar_t>(0xDC00 + (code & 0x3FF));
-    } else {
-      out += static_cast<wchar_t>(code);
-    }
-    i += static_cast<size_t>(length);
-  }
-}
-
 // %XX escapes are UTF-8 bytes; everything else stays as it is.
 std::wstring PercentDecoded(const std::wstring& text) {
   std::wstring out;
-  std::vector<unsigned char> bytes;
+  std::string bytes;
   for (size_t i = 0; i < text.size(); ++i) {
     const int high = text[i] == L'%' && i + 2 < text.size() ? HexValue(text[i + 1]) : -1;
     const int low = high >= 0 ? HexValue(text[i + 2]) : -1;
     if (low >= 0) {
-      bytes.push_back(static_cast<unsigned char>(high * 16 + low));
+      bytes += static_cast<char>(high * 16 + low);
       i += 2;
       continue;
     }
-    AppendUtf8(bytes, out);
+    out += win32::Utf8BytesToWide(bytes);
     bytes.clear();
     out += text[i];
   }
-  AppendUtf8(bytes, out);
+  out += win32::Utf8BytesToWide(bytes);
   return out;
 }
 
@@ -115,7 +64,8 @@ std::wstring LastPathSegment(const std::wstring& address) {
 // change the direction of the text around them (a name could show as
 // "exe.txt" and be an .exe).
 bool IsForbidden(wchar_t c) {
-  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
+  constexpr wchar_t kNoUtf8 = 0xFFFD;  // what escaped bytes that were no UTF-8 became
+  if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == kNoUtf8) return true;
   if (std::wstring(L"<>:\"/\\|?*").find(c) != std::wstring::npos) return true;
   return c == 0x061C || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
          (c >= 0x2060 && c <= 0x2069) || c == 0xFEFF;

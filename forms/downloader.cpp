@@ -27,6 +27,7 @@
 #include "forms/download_naming.h"
 #include "forms/shell.h"
 #include "win32/scoped_gdi.h"
+#include "win32/scoped_handle.h"
 #include "win32/text_conversion.h"
 #include "win32/window_class.h"
 
@@ -47,20 +48,11 @@ constexpr int kNamingAttempts = 8;
 constexpr wchar_t kUserAgent[] = L"Mozilla/5.0 (compatible; Windows NT)";
 constexpr wchar_t kZoneStream[] = L":Zone.Identifier";
 
-struct KernelHandleTraits {
-  using Handle = HANDLE;
-  static void Free(HANDLE handle) { CloseHandle(handle); }
-};
-using ScopedKernelHandle = win32::UniqueHandle<KernelHandleTraits>;
-
 struct InternetHandleTraits {
   using Handle = HINTERNET;
   static void Free(HINTERNET handle) { InternetCloseHandle(handle); }
 };
 using ScopedInternetHandle = win32::UniqueHandle<InternetHandleTraits>;
-
-// A file handle: CreateFile fails with INVALID_HANDLE_VALUE, not null.
-HANDLE Valid(HANDLE file) { return file == INVALID_HANDLE_VALUE ? nullptr : file; }
 
 // What the worker and the starting thread share of one download.
 struct Job {
@@ -81,7 +73,7 @@ struct Job {
 // The starting thread's side of one download.
 struct Running {
   std::shared_ptr<Job> job;
-  ScopedKernelHandle thread;
+  win32::ScopedHandle thread;
   std::function<void(const DownloadProgress&)> progress;
   std::function<void(const DownloadResult&)> finished;
   DownloadProgress told;
@@ -181,7 +173,7 @@ bool CrackAddress(const std::string& address, Target& target) {
 // streams: elsewhere (Wine's drives) "name:stream" would make a second file.
 void MarkAsFromTheInternet(const std::wstring& path, const std::string& address) {
   {
-    const ScopedKernelHandle file(Valid(CreateFileW(
+    const win32::ScopedHandle file(win32::ValidFile(CreateFileW(
         path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, 0, nullptr)));
     DWORD flags = 0;
@@ -192,8 +184,8 @@ void MarkAsFromTheInternet(const std::wstring& path, const std::string& address)
       return;
     }
   }
-  const ScopedKernelHandle stream(Valid(CreateFileW((path + kZoneStream).c_str(), GENERIC_WRITE, 0,
-                                                    nullptr, CREATE_ALWAYS, 0, nullptr)));
+  const win32::ScopedHandle stream(win32::ValidFile(CreateFileW(
+      (path + kZoneStream).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)));
   if (!stream) return;
   const std::string text = "[ZoneTransfer]\r\nZoneId=3\r\nHostUrl=" + address + "\r\n";
   DWORD written = 0;
@@ -202,16 +194,16 @@ void MarkAsFromTheInternet(const std::wstring& path, const std::string& address)
 
 // Makes "<name>.part" under a name no other file has, never opening one
 // that exists. The partial file may be deleted by name while it is open.
-ScopedKernelHandle CreatePartialFile(Job& job, const std::wstring& wanted, std::wstring& chosen,
-                                     DWORD& error) {
+win32::ScopedHandle CreatePartialFile(Job& job, const std::wstring& wanted, std::wstring& chosen,
+                                      DWORD& error) {
   error = ERROR_FILE_EXISTS;
   for (int attempt = 0; attempt < kNamingAttempts; ++attempt) {
     chosen = UnusedFileName(job.folder, wanted);
-    if (chosen.empty()) return ScopedKernelHandle();
+    if (chosen.empty()) return win32::ScopedHandle();
     const std::wstring part = job.folder + L"\\" + chosen + kPartialFileSuffix;
-    ScopedKernelHandle file(
-        Valid(CreateFileW(part.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)));
+    win32::ScopedHandle file(win32::ValidFile(
+        CreateFileW(part.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)));
     if (file) {
       std::lock_guard<std::mutex> hold(job.lock);
       job.partPath = part;
@@ -220,7 +212,7 @@ ScopedKernelHandle CreatePartialFile(Job& job, const std::wstring& wanted, std::
     error = GetLastError();
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
   }
-  return ScopedKernelHandle();
+  return win32::ScopedHandle();
 }
 
 void DeletePartialFile(Job& job) {
@@ -350,7 +342,7 @@ DownloadResult Fetch(Job& job) {
   const std::wstring wanted = SafeFileName(job.address.c_str());
   std::wstring chosen;
   DWORD createError = 0;
-  ScopedKernelHandle file = CreatePartialFile(job, wanted, chosen, createError);
+  win32::ScopedHandle file = CreatePartialFile(job, wanted, chosen, createError);
   if (!file) return Ended(DownloadEnd::kCannotSave, createError);
   DownloadResult result = CopyBody(job, request.get(), file.get(), progress);
   file.reset();

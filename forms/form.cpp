@@ -8,7 +8,6 @@
 #include "forms/run_time.h"
 #include "win32/dpi.h"
 #include "win32/icon_resource.h"
-#include "win32/readable_memory.h"
 #include "win32/window_class.h"
 
 namespace forms {
@@ -37,9 +36,7 @@ void RegisterFormClass() {
 // ever), made that size.
 HICON IconOfSize(const EmbeddedFile& file, int size, int dpi) {
   const int index = dpi == win32::kBaseDpi ? 0 : win32::BestIcoIndexFor(file.data, file.size, size);
-  win32::IcoImage image;
-  if (index < 0 || !win32::FindIcoImage(file.data, file.size, index, &image)) return nullptr;
-  return win32::IconFromIcoImage(image, size);
+  return win32::IconFromIcoEntry(file.data, file.size, index, size);
 }
 
 // The icons SetFormIcon made belong to the form: a window does not destroy
@@ -78,8 +75,7 @@ Form* FormOf(HWND window) {
 
 // The window moved to a display of another scale: the form and the forms
 // inside it (a page another window adopted) lay themselves out again, and
-// the window takes the rectangle the system suggests. Any program can post
-// the message: the rectangle is read only where it can be.
+// the window takes the rectangle the system suggests (if it can be read).
 LRESULT OnDpiChanged(HWND window, WPARAM wParam, LPARAM lParam) {
   const int dpi = LOWORD(wParam);
   if (!win32::IsDisplayDpi(dpi)) return 0;
@@ -87,14 +83,7 @@ LRESULT OnDpiChanged(HWND window, WPARAM wParam, LPARAM lParam) {
     const HWND other = form->Window();
     if (other == window || IsChild(window, other)) form->ApplyDpi(dpi);
   }
-  const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-  if (win32::IsReadableMemory(suggested, sizeof *suggested)) {
-    const RECT r = *suggested;
-    if (r.right > r.left && r.bottom > r.top) {
-      SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-  }
+  win32::TakeSuggestedRect(window, lParam);
   return 0;
 }
 

@@ -64,25 +64,13 @@ VARIANT_BOOL* CancelOf(const VARIANT& argument) {
 // not a part of the site: the control asks the site's IDispatch for ambient
 // properties, which are not events. Like the site it outlives the box for
 // as long as the control holds it; Detach cuts it off.
-class BrowserEvents final : public win32::ComObject<IDispatch> {
+class BrowserEvents final : public win32::DispatchObject<IDispatch> {
  public:
   explicit BrowserEvents(WebBrowserBox* box) : box_(box) {}
 
   void Detach() { box_ = nullptr; }
 
   // IDispatch: events come by their DISPIDs only.
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info) *info = nullptr;
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-    return E_NOTIMPL;
-  }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* parameters,
                                    VARIANT*, EXCEPINFO*, UINT*) override {
     HRESULT (BrowserEvents::*handler)(const DISPPARAMS&) = nullptr;

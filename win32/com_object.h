@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+#include <oaidl.h>
 #include <unknwn.h>
 
 namespace win32 {
@@ -43,6 +44,26 @@ class ComObject : public First, public Others... {
 
  private:
   LONG references_ = 1;
+};
+
+// A ComObject whose first interface is an IDispatch without type
+// information: it is reached by its DISPIDs (event sinks) or through the
+// interface's own methods, never by names. Derive and implement Invoke.
+template <typename First, typename... Others>
+class DispatchObject : public ComObject<First, Others...> {
+ public:
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) final {
+    if (!count) return E_POINTER;
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) final {
+    if (info) *info = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) final {
+    return E_NOTIMPL;
+  }
 };
 
 }  // namespace win32

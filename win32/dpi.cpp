@@ -1,11 +1,14 @@
 // The platform's DPI calls, looked up at run time: older systems lack them.
 #include "win32/dpi.h"
 
+#include "win32/readable_memory.h"
 #include "win32/scoped_gdi.h"
 
 namespace win32 {
 
 namespace {
+
+constexpr LONG kLongestWindowSide = 32767;
 
 template <typename Function>
 Function User32Function(const char* name) {
@@ -45,6 +48,19 @@ int SystemMetricAt(int index, int dpi) {
       User32Function<GetSystemMetricsForDpiFunction>("GetSystemMetricsForDpi");
   if (forDpi) return forDpi(index, static_cast<UINT>(dpi));
   return MulDiv(GetSystemMetrics(index), dpi, SystemDpi());
+}
+
+bool TakeSuggestedRect(HWND window, LPARAM suggested) {
+  const auto* rect = reinterpret_cast<const RECT*>(suggested);
+  if (!IsReadableMemory(rect, sizeof *rect)) return false;
+  const RECT r = *rect;
+  const LONG width = r.right - r.left;
+  const LONG height = r.bottom - r.top;
+  if (width <= 0 || height <= 0 || width > kLongestWindowSide || height > kLongestWindowSide) {
+    return false;
+  }
+  return SetWindowPos(window, nullptr, r.left, r.top, width, height,
+                      SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
 }
 
 }  // namespace win32

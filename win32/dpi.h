@@ -27,4 +27,10 @@ int SystemMetricAt(int index, int dpi);
 // 500 %. Anything else (any program can send a DPI change) is ignored.
 inline bool IsDisplayDpi(int dpi) { return dpi >= kBaseDpi && dpi <= 5 * kBaseDpi; }
 
+// Moves the window to the rectangle a WM_DPICHANGED suggests (its lParam).
+// Any program can post the message with any pointer: the rectangle is read
+// only where it can be, and taken only when its size is one a window can
+// have (1 to 32,767 pixels a side). False when it was not taken.
+bool TakeSuggestedRect(HWND window, LPARAM suggested);
+
 }  // namespace win32

@@ -60,4 +60,10 @@ HICON IconFromIcoImage(const IcoImage& image, int size) {
                                   kIconFormatVersion, size, size, LR_DEFAULTCOLOR);
 }
 
+HICON IconFromIcoEntry(const unsigned char* data, std::size_t size, int index, int iconSize) {
+  IcoImage image;
+  if (index < 0 || !FindIcoImage(data, size, index, &image)) return nullptr;
+  return IconFromIcoImage(image, iconSize);
+}
+
 }  // namespace win32

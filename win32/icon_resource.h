@@ -30,4 +30,9 @@ int BestIcoIndexFor(const unsigned char* data, std::size_t size, int pixels);
 // refuses the image. The caller destroys the icon.
 HICON IconFromIcoImage(const IcoImage& image, int size = 0);
 
+// The icon of the directory entry at index, made size x size (0: the size
+// stored in the image). Null for an index below 0 or an entry or image
+// outside the data.
+HICON IconFromIcoEntry(const unsigned char* data, std::size_t size, int index, int iconSize);
+
 }  // namespace win32

@@ -145,6 +145,12 @@ using ScopedGdipBrush = UniqueHandle<GdipBrushTraits<T>>;
 using ScopedBrush = ScopedGdipBrush<GpBrush>;
 using ScopedSolidFill = ScopedGdipBrush<GpSolidFill>;
 
+struct FontTraits {
+  using Handle = GpFont*;
+  static void Free(GpFont* font) { gdip::GdipDeleteFont(font); }
+};
+using ScopedGdipFont = UniqueHandle<FontTraits>;
+
 struct ImageTraits {
   using Handle = GpImage*;
   static void Free(GpImage* image) { gdip::GdipDisposeImage(image); }

@@ -34,6 +34,16 @@ std::wstring AnsiToWide(const char* text) { return ToWide(CP_ACP, text); }
 
 std::string WideToAnsi(const wchar_t* text) { return FromWide(CP_ACP, text); }
 
+std::wstring Utf8BytesToWide(const std::string& bytes) {
+  if (bytes.empty()) return std::wstring();
+  const int length = static_cast<int>(bytes.size());
+  const int count = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), length, nullptr, 0);
+  if (count <= 0) return std::wstring();
+  std::wstring text(static_cast<size_t>(count), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), length, &text[0], count);
+  return text;
+}
+
 void CutToLength(std::wstring& text, int length) {
   if (length < 0) length = 0;
   if (text.size() <= static_cast<size_t>(length)) return;

@@ -21,6 +21,11 @@ std::string WideToAnsi(const wchar_t* text);
 // systems the Chinese code page GBK, say.
 std::string Utf8ToAnsi(const char* text);
 
+// UTF-8 bytes, zeros among them, as UTF-16; what is no well-formed UTF-8
+// comes out as U+FFFD (the replacement character), as MultiByteToWideChar
+// gives it.
+std::wstring Utf8BytesToWide(const std::string& bytes);
+
 // Cuts the text to at most `length` UTF-16 units, never between the two
 // halves of a surrogate pair.
 void CutToLength(std::wstring& text, int length);

@@ -20,7 +20,6 @@ namespace {
 constexpr int kFontStyleRegular = 0;
 constexpr int kFontStyleBold = 1;
 constexpr int kUnitPixel = 2;
-constexpr float kUiFontSize = 12.0f;
 constexpr LANGID kSimplifiedChinese = 2052;
 constexpr BYTE kGlowAlpha = 90;
 constexpr BYTE kOutlineAlpha = 150;
@@ -40,23 +39,9 @@ HDC MakeFrameSpriteDC(GpImage* sprite) {
   UINT width = 0, height = 0;
   gdip::GdipGetImageWidth(sprite, &width);
   gdip::GdipGetImageHeight(sprite, &height);
-  void* bits = nullptr;
-  // Top-down, as GDI+ hands rows.
-  HBITMAP section = win32::CreateTopDownSection(nullptr, static_cast<int>(width),
-                                                static_cast<int>(height), &bits);
+  HBITMAP section =
+      win32::PremultipliedSectionOf(sprite, static_cast<int>(width), static_cast<int>(height));
   if (!section) return nullptr;
-  Gdiplus::BitmapData data = {};
-  data.Width = width;
-  data.Height = height;
-  data.Stride = static_cast<INT>(width * 4);
-  data.PixelFormat = PixelFormat32bppPARGB;
-  data.Scan0 = bits;
-  const Gdiplus::GpRect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
-  // The rows are written straight into the DIB's memory.
-  gdip::GdipBitmapLockBits(static_cast<Gdiplus::GpBitmap*>(sprite), &all,
-                           Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
-                           PixelFormat32bppPARGB, &data);
-  gdip::GdipBitmapUnlockBits(static_cast<Gdiplus::GpBitmap*>(sprite), &data);
   HDC dc = CreateCompatibleDC(nullptr);
   SelectObject(dc, section);
   return dc;
@@ -75,6 +60,12 @@ HICON FindAppIcon(HMODULE module) {
   return info.hIcon;
 }
 
+GpFont* MakeUiFont(int pixels, bool bold) {
+  const std::string face = win32::Utf8ToAnsi("宋体");
+  return MakeFont(face.c_str(), static_cast<float>(pixels),
+                  bold ? kFontStyleBold : kFontStyleRegular, kUnitPixel);
+}
+
 void InitDrawingResources() {
   DrawingResources& r = Resources();
 
@@ -90,9 +81,8 @@ void InitDrawingResources() {
   gdip::GdipCreatePen1(ColorToArgb(RGB(0, 0, 0), kOutlineAlpha), 1.0f, Gdiplus::UnitWorld,
                        &r.OutlinePen);
 
-  const std::string face = win32::Utf8ToAnsi("宋体");
-  r.CaptionFont = MakeFont(face.c_str(), kUiFontSize, kFontStyleBold, kUnitPixel);
-  r.ItemFont = MakeFont(face.c_str(), kUiFontSize, kFontStyleRegular, kUnitPixel);
+  r.CaptionFont = MakeUiFont(kUiFontPixels, /*bold=*/true);
+  r.ItemFont = MakeUiFont(kUiFontPixels, /*bold=*/false);
   r.CenteredFormat = MakeStringFormat(Gdiplus::StringAlignmentCenter);
   r.LeftFormat = MakeStringFormat(Gdiplus::StringAlignmentNear);
 

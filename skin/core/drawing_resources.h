@@ -42,6 +42,15 @@ inline constexpr COLORREF kDefaultBackgroundColor = 0xD2B30E;
 // null and the next one is built.
 void InitDrawingResources();
 
+// The pixel height of the frame's texts at 96 DPI, and the side of a tab's
+// icon box.
+inline constexpr int kUiFontPixels = 12;
+inline constexpr int kTabIconPixels = 32;
+
+// The frame's text face (宋体) at a pixel height: bold for titles, regular
+// for tab captions and status texts.
+GpFont* MakeUiFont(int pixels, bool bold);
+
 // The program's icon: integer resources 129 and 128, then "DEFAULT_ICON",
 // then the shell's icon for ".exe" files.
 HICON FindAppIcon(HMODULE module);

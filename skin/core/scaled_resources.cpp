@@ -6,7 +6,6 @@
 #include <string>
 
 #include "assets/embedded_assets.h"
-#include "skin/core/color_and_font.h"
 #include "skin/core/decoders.h"
 #include "skin/core/dpi.h"
 #include "skin/core/drawing_resources.h"
@@ -14,28 +13,19 @@
 #include "win32/failure_trace.h"
 #include "win32/icon_resource.h"
 #include "win32/scoped_gdi.h"
-#include "win32/text_conversion.h"
 
 namespace skin {
 namespace {
 
 constexpr int kFrameSheetWidth = 205, kFrameSheetHeight = 260;
 constexpr int kControlSheetWidth = 160, kControlSheetHeight = 55;
-constexpr int kUiFontPixels = 12;
-constexpr int kFontStyleRegular = 0, kFontStyleBold = 1, kUnitPixel = 2;
-constexpr int kTabIconPixels = 32;
-
-struct FontTraits {
-  using Handle = GpFont*;
-  static void Free(GpFont* font) { gdip::GdipDeleteFont(font); }
-};
 
 // What a scale other than 96 DPI owns.
 struct OwnedScale {
   ScaledResources resources;
   win32::ScopedMemoryDC frameDC, controlDC;
   win32::ScopedBitmap frameBitmap, controlBitmap;
-  win32::UniqueHandle<FontTraits> captionFont, itemFont;
+  win32::ScopedGdipFont captionFont, itemFont;
   win32::ScopedIcon defaultItemIcon;
 };
 
@@ -64,56 +54,14 @@ Sheet ControlSheetFor(int dpi) {
                       assets::kControlSprite200);
 }
 
-// The image in a new premultiplied section of the size: its own pixels when
-// the sizes agree, else drawn scaled.
-HBITMAP SectionOf(GpImage* image, int width, int height) {
-  void* bits = nullptr;
-  HBITMAP section = win32::Traced(win32::CreateTopDownSection(nullptr, width, height, &bits),
-                                  "CreateDIBSection (scaled sheet)");
-  if (!section) return nullptr;
-  UINT sourceWidth = 0, sourceHeight = 0;
-  gdip::GdipGetImageWidth(image, &sourceWidth);
-  gdip::GdipGetImageHeight(image, &sourceHeight);
-  if (INT(sourceWidth) == width && INT(sourceHeight) == height) {
-    // The rows are written straight into the section's memory.
-    Gdiplus::BitmapData data = {};
-    data.Width = sourceWidth;
-    data.Height = sourceHeight;
-    data.Stride = width * 4;
-    data.PixelFormat = PixelFormat32bppPARGB;
-    data.Scan0 = bits;
-    const Gdiplus::GpRect all(0, 0, width, height);
-    auto* bitmap = static_cast<Gdiplus::GpBitmap*>(image);
-    if (gdip::GdipBitmapLockBits(bitmap, &all,
-                                 Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
-                                 PixelFormat32bppPARGB, &data) == Gdiplus::Ok) {
-      gdip::GdipBitmapUnlockBits(bitmap, &data);
-    }
-    return section;
-  }
-  GpBitmap* target = nullptr;
-  gdip::GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppPARGB,
-                                  static_cast<BYTE*>(bits), &target);
-  GpGraphics* graphics = nullptr;
-  if (target) gdip::GdipGetImageGraphicsContext(target, &graphics);
-  if (graphics) {
-    gdip::GdipSetInterpolationMode(graphics, Gdiplus::InterpolationModeHighQualityBicubic);
-    gdip::GdipSetPixelOffsetMode(graphics, Gdiplus::PixelOffsetModeHalf);
-    gdip::GdipDrawImageRectRectI(graphics, image, 0, 0, width, height, 0, 0, INT(sourceWidth),
-                                 INT(sourceHeight), Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
-    gdip::GdipFlush(graphics, Gdiplus::FlushIntentionSync);
-    gdip::GdipDeleteGraphics(graphics);
-  }
-  if (target) gdip::GdipDisposeImage(target);
-  return section;
-}
-
 void BuildFrameSheet(OwnedScale& scale, int dpi) {
   const Sheet sheet = FrameSheetFor(dpi);
   win32::ScopedImage image(ImageFromBytes(sheet.file->data, sheet.file->size));
   if (!image) return;
   scale.frameBitmap.reset(
-      SectionOf(image.get(), Scale(kFrameSheetWidth, dpi), Scale(kFrameSheetHeight, dpi)));
+      win32::Traced(win32::PremultipliedSectionOf(image.get(), Scale(kFrameSheetWidth, dpi),
+                                                  Scale(kFrameSheetHeight, dpi)),
+                    "CreateDIBSection (scaled sheet)"));
   if (!scale.frameBitmap) return;
   scale.frameDC.reset(CreateCompatibleDC(nullptr));
   SelectObject(scale.frameDC.get(), scale.frameBitmap.get());
@@ -141,20 +89,16 @@ void BuildControlSheet(OwnedScale& scale, int dpi) {
 HICON DefaultItemIconAt(int dpi) {
   const EmbeddedFile& file = assets::kDefaultItemIcon;
   const int pixels = Scale(kTabIconPixels, dpi);
-  const int index = win32::BestIcoIndexFor(file.data, file.size, pixels);
-  win32::IcoImage image;
-  if (index < 0 || !win32::FindIcoImage(file.data, file.size, index, &image)) return nullptr;
-  return win32::IconFromIcoImage(image, pixels);
+  return win32::IconFromIcoEntry(file.data, file.size,
+                                 win32::BestIcoIndexFor(file.data, file.size, pixels), pixels);
 }
 
 std::unique_ptr<OwnedScale> BuildScale(int dpi) {
   auto scale = std::make_unique<OwnedScale>();
   BuildFrameSheet(*scale, dpi);
   BuildControlSheet(*scale, dpi);
-  const std::string face = win32::Utf8ToAnsi("宋体");
-  const float pixels = float(Scale(kUiFontPixels, dpi));
-  scale->captionFont.reset(MakeFont(face.c_str(), pixels, kFontStyleBold, kUnitPixel));
-  scale->itemFont.reset(MakeFont(face.c_str(), pixels, kFontStyleRegular, kUnitPixel));
+  scale->captionFont.reset(MakeUiFont(Scale(kUiFontPixels, dpi), /*bold=*/true));
+  scale->itemFont.reset(MakeUiFont(Scale(kUiFontPixels, dpi), /*bold=*/false));
   scale->defaultItemIcon.reset(DefaultItemIconAt(dpi));
   scale->resources = {dpi,
                       scale->frameDC.get(),

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "win32/scoped_window.h"
+#include "win32/scoped_handle.h"
 
 namespace skin {
 

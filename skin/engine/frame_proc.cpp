@@ -22,7 +22,7 @@
 #include "skin/items/nonclient_mouse.h"
 #include "skin/items/system_menu.h"
 #include "skin/items/tabs.h"
-#include "win32/readable_memory.h"
+#include "win32/dpi.h"
 
 namespace skin {
 
@@ -233,21 +233,11 @@ LRESULT OnTimer(HWND window, WPARAM wParam, LPARAM lParam) {
 // The window moved to a monitor of another scale, or the scale changed.
 // The frame is scaled first, so that the window's own procedure (which lays
 // its controls out again) and the WM_SIZE of the new rectangle see it; the
-// render that size causes is the only one. Any program can post this
-// message: the rectangle is read only where it can be, and only when it is
-// one a window can have.
+// render that size causes is the only one.
 LRESULT OnDpiChanged(HWND window, WPARAM wParam, LPARAM lParam) {
   if (!ScaleWindowTo(window, LOWORD(wParam))) return Forward(window, WM_DPICHANGED, wParam, lParam);
   const LRESULT result = Forward(window, WM_DPICHANGED, wParam, lParam);
-  const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-  if (win32::IsReadableMemory(suggested, sizeof *suggested)) {
-    const RECT r = *suggested;
-    const LONG width = r.right - r.left;
-    const LONG height = r.bottom - r.top;
-    if (width > 0 && height > 0 && width <= kLongestLength && height <= kLongestLength) {
-      SetWindowPos(window, nullptr, r.left, r.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-  }
+  win32::TakeSuggestedRect(window, lParam);
   if (!IsWindowOfThisThread(window) || ReadProp(window, prop::kMinimized)) return result;
   // Same size: no WM_SIZE rendered the new scale.
   const WindowState* state = FindWindowState(window);
@@ -272,12 +262,12 @@ LRESULT OnNcDestroy(HWND window, WPARAM wParam, LPARAM lParam) {
   return result;
 }
 
-}  // namespace
-
 LRESULT OnGetObject(HWND window, WPARAM wParam, LPARAM lParam) {
   if (const LRESULT object = AccessibleObjectOf(window, wParam, lParam)) return object;
   return Forward(window, WM_GETOBJECT, wParam, lParam);
 }
+
+}  // namespace
 
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) return DetachWindow(window, message, wParam, lParam);

@@ -9,7 +9,7 @@
 #include "skin/engine/attachment.h"
 #include "skin/engine/skin_operations.h"
 #include "win32/failure_trace.h"
-#include "win32/scoped_hook.h"
+#include "win32/scoped_handle.h"
 
 namespace skin {
 namespace {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "skin/core/dpi.h"
+#include "skin/core/drawing_resources.h"
 #include "skin/frame/frame_geometry.h"
 #include "skin/frame/sprite_cells.h"
 
@@ -16,7 +17,7 @@ constexpr int kPanelBelowBanner = 1;
 constexpr int kStatusBandInset = 2, kStatusBandAbove = 3;
 constexpr int kCornerZone = 10, kEdgeZone = 3;
 constexpr int kHaloOffset = 1, kTextMargin = 4;
-constexpr int kTabIconSize = 32, kTabIconTop = 2, kTabCaptionHeight = 16;
+constexpr int kTabIconTop = 2, kTabCaptionHeight = 16;
 
 FrameMetrics MetricsFor(int dpi) {
   using namespace frame;
@@ -56,7 +57,7 @@ FrameMetrics MetricsFor(int dpi) {
   m.edgeZone = s(kEdgeZone);
   m.haloOffset = s(kHaloOffset);
   m.textMargin = s(kTextMargin);
-  m.tabIconSize = s(kTabIconSize);
+  m.tabIconSize = s(kTabIconPixels);
   m.tabIconTop = s(kTabIconTop);
   m.tabCaptionHeight = s(kTabCaptionHeight);
   return m;

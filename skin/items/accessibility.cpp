@@ -47,23 +47,11 @@ void SetChildId(VARIANT* out, LONG id) {
   out->lVal = id;
 }
 
-class FrameAccessible final : public win32::ComObject<IAccessible> {
+class FrameAccessible final : public win32::DispatchObject<IAccessible> {
  public:
   explicit FrameAccessible(HWND window) : window_(window) {}
 
   // IDispatch: screen readers call the interface itself.
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info) *info = nullptr;
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-    return E_NOTIMPL;
-  }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
                                    UINT*) override {
     return E_NOTIMPL;

@@ -24,7 +24,6 @@ namespace skin {
 namespace {
 
 constexpr std::size_t kIconHandleBytes = 4;
-constexpr int kTabIconPixels = 32;
 
 bool IsTabWithCaption(const SkinItem& item, const char* caption) {
   if (item.nType != kTabItem) return false;
