@@ -51,9 +51,15 @@ LRESULT OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
     PostMessageA(window, WM_SYSCOMMAND, SC_RESTORE, 0);
   }
   // Leaving the minimised state by any road (SW_RESTORE, the task bar) ends
-  // it, not only SC_RESTORE through this procedure.
-  if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) WriteProp(window, prop::kMinimized, 0);
-  if (!ReadProp(window, prop::kMinimized)) {
+  // it, not only SC_RESTORE through this procedure. Written only when it
+  // changes: every property call is a server round trip under Wine, and a
+  // live resize sends a WM_SIZE per step.
+  bool minimized = ReadProp(window, prop::kMinimized) != 0;
+  if (minimized && (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED)) {
+    WriteProp(window, prop::kMinimized, 0);
+    minimized = false;
+  }
+  if (!minimized) {
     RenderFrame(window, false);
     InvalidateRendered(window);
     PlacePageWindow(window);

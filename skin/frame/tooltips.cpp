@@ -51,9 +51,34 @@ std::wstring TooltipTextOf(const SkinItem& item) {
   }
 }
 
+namespace {
+
+bool HasTip(const SkinItem& item) { return item.bVisible && !TooltipTextOf(item).empty(); }
+
+// The ids of the items that have a tip, in item order.
+std::vector<UINT_PTR> ToolIdsOf(const WindowRecord& record) {
+  std::vector<UINT_PTR> ids;
+  for (const auto& item : record.Items) {
+    if (HasTip(*item)) ids.push_back(ToolOf(nullptr, *item, nullptr).uId);
+  }
+  return ids;
+}
+
+}  // namespace
+
 void SyncTooltips(HWND window, WindowRecord& record) {
   HWND tooltip = record.tooltip.get();
   if (!tooltip) return;
+  // Every render comes here: while the same items have tips, only their
+  // boxes may have moved.
+  if (ToolIdsOf(record) == record.tooltipTools) {
+    for (const auto& item : record.Items) {
+      if (!HasTip(*item)) continue;
+      TTTOOLINFOW tool = ToolOf(window, *item, nullptr);
+      SendMessageW(tooltip, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    return;
+  }
   for (const UINT_PTR id : record.tooltipTools) {
     TTTOOLINFOW tool = {};
     tool.cbSize = sizeof tool;
