@@ -136,6 +136,14 @@ std::string FailureReason(const forms::DownloadResult& result, const char* addre
     case forms::DownloadEnd::kCannotConnect:
       return Ansi("无法连接到 ") + host + Ansi("：服务器拒绝了连接");
     case forms::DownloadEnd::kTimedOut: return Ansi("连接 ") + host + Ansi(" 超时：服务器没有回应");
+    case forms::DownloadEnd::kStalled: return host + Ansi(" 停止了发送，文件没有下载完整");
+    case forms::DownloadEnd::kTooSlow: return host + Ansi(" 发送得太慢，下载已停止");
+    case forms::DownloadEnd::kTooLarge: return Ansi("文件太大，不像是安装程序，下载已停止");
+    case forms::DownloadEnd::kRedirectLoop: return host + Ansi(" 的跳转绕回了原处，下载已停止");
+    case forms::DownloadEnd::kTooManyRedirects: return host + Ansi(" 跳转的次数太多，下载已停止");
+    case forms::DownloadEnd::kRedirectRefused:
+      return host + Ansi(" 跳转到了一个不是网址的地方，下载已停止");
+    case forms::DownloadEnd::kNotInstaller: return host + Ansi(" 发来的不是安装程序");
     case forms::DownloadEnd::kConnectionLost: return Ansi("连接中断，文件没有下载完整");
     case forms::DownloadEnd::kSecureConnectionFailed:
       return Ansi("无法与 ") + host + Ansi(" 建立安全连接");

@@ -17,7 +17,14 @@ enum class DownloadEnd {
   kNotWebAddress,           // only http and https addresses are fetched
   kHostNotFound,            // the host name does not resolve
   kCannotConnect,           // refused, or no route to the host
-  kTimedOut,                // no answer, or the answer stopped, for too long
+  kTimedOut,                // no answer to the request for too long
+  kStalled,                 // the site answered, then sent nothing for too long
+  kTooSlow,                 // the body came far slower than any usable download
+  kTooLarge,                // the body is larger than any installer (kLargestDownload)
+  kRedirectLoop,            // a redirect led back to an address already visited
+  kTooManyRedirects,        // more redirects in a row than a site needs
+  kRedirectRefused,         // a redirect to an address that is not a web address, or too long
+  kNotInstaller,            // the body is not a Windows program (a page, text, empty, no MZ)
   kConnectionLost,          // the connection broke, or the body ended short of its length
   kSecureConnectionFailed,  // the TLS handshake or the certificate failed
   kHttpStatus,              // an answer with a status other than 2xx (httpStatus)
