@@ -1,6 +1,7 @@
 // The downloader: WinINet on a worker thread per download, a hidden message
 // window of the starting thread that hears of the end, and a timer on it
-// that reports progress.
+// that reports progress. The worker follows redirects itself and checks
+// every answer and body against the request's bounds as it arrives.
 //
 // WinINet rather than URL Moniker: it is the stack the system's browser
 // control fetches with (its proxy settings, its TLS), it gives the status
@@ -48,11 +49,13 @@ constexpr int kNamingAttempts = 8;
 constexpr wchar_t kUserAgent[] = L"Mozilla/5.0 (compatible; Windows NT)";
 constexpr wchar_t kZoneStream[] = L":Zone.Identifier";
 
-struct InternetHandleTraits {
-  using Handle = HINTERNET;
-  static void Free(HINTERNET handle) { InternetCloseHandle(handle); }
-};
-using ScopedInternetHandle = win32::UniqueHandle<InternetHandleTraits>;
+constexpr DWORD kFirstSuccess = 200, kLastSuccess = 299;
+// 2xx answers that carry no body by definition.
+constexpr DWORD kNoContent = 204, kResetContent = 205;
+constexpr ULONGLONG kMillisecondsPerSecond = 1000;
+// A Windows program's first two bytes.
+constexpr char kProgramSignature[] = {'M', 'Z'};
+constexpr size_t kSignatureBytes = sizeof kProgramSignature;
 
 // What the worker and the starting thread share of one download.
 struct Job {
@@ -61,12 +64,21 @@ struct Job {
   std::wstring folder;
   DWORD connectTimeout = 0;
   DWORD receiveTimeout = 0;
+  std::uint64_t largestBytes = 0;
+  DWORD slowestBytesPerSecond = 0;
+  DWORD slowWindow = 0;
   HWND window = nullptr;  // the message window the end is posted to
 
   std::mutex lock;  // everything below, and the rename against a cancel
   bool cancelled = false;
   DownloadProgress progress;
   std::wstring partPath;  // while a partial file exists
+  // The open network handles. Whoever closes them, the worker at the end of
+  // a request or the cancelling side, takes them out first; the worker
+  // makes no call once it has seen the cancel.
+  HINTERNET session = nullptr;
+  HINTERNET connection = nullptr;
+  HINTERNET request = nullptr;
   DownloadResult result;  // set before the end is posted
 };
 
@@ -93,6 +105,40 @@ DownloadResult Ended(DownloadEnd end, DWORD systemError = 0) {
   result.end = end;
   result.systemError = systemError;
   return result;
+}
+
+// Keeps a new handle where the cancelling side can close it. False, with
+// the handle closed, when the download was cancelled meanwhile.
+bool Keep(Job& job, HINTERNET Job::*slot, HINTERNET handle) {
+  {
+    std::lock_guard<std::mutex> hold(job.lock);
+    if (!job.cancelled) {
+      job.*slot = handle;
+      return true;
+    }
+  }
+  InternetCloseHandle(handle);
+  return false;
+}
+
+// Closes the handles taken out of the job, the innermost first.
+void CloseTaken(HINTERNET request, HINTERNET connection, HINTERNET session) {
+  if (request) InternetCloseHandle(request);
+  if (connection) InternetCloseHandle(connection);
+  if (session) InternetCloseHandle(session);
+}
+
+// The worker's end of a request (and, with the session, of the download):
+// closes what the cancelling side has not closed already.
+void CloseRequest(Job& job, bool withSession) {
+  HINTERNET request = nullptr, connection = nullptr, session = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(job.lock);
+    request = std::exchange(job.request, nullptr);
+    connection = std::exchange(job.connection, nullptr);
+    if (withSession) session = std::exchange(job.session, nullptr);
+  }
+  CloseTaken(request, connection, session);
 }
 
 // A failure of WinINet's to connect, send or receive.
@@ -251,37 +297,88 @@ void SetProgress(Job& job, const DownloadProgress& progress) {
   job.progress = progress;
 }
 
+// A failure while the body arrives: the site answered, so a wait that ran
+// out is a stall, not a site that never answered.
+DownloadResult BodyFailure(DWORD error, ULONGLONG waited, DWORD receiveTimeout) {
+  DownloadResult result = NetworkFailure(error, waited, receiveTimeout);
+  if (result.end == DownloadEnd::kTimedOut) result.end = DownloadEnd::kStalled;
+  return result;
+}
+
+// What the body's bytes have shown so far: the first ones must be a
+// program's, and over every window enough of them must have come.
+struct BodyWatch {
+  char head[kSignatureBytes] = {};
+  size_t headBytes = 0;
+  ULONGLONG windowStart = 0;
+  std::uint64_t windowReceived = 0;
+};
+
+// Takes the bytes that arrived; kSaved while the body may go on.
+DownloadEnd Watch(const Job& job, BodyWatch& watch, const char* bytes, DWORD count,
+                  std::uint64_t received) {
+  for (DWORD i = 0; i < count && watch.headBytes < kSignatureBytes; ++i) {
+    watch.head[watch.headBytes++] = bytes[i];
+  }
+  if (!std::equal(watch.head, watch.head + watch.headBytes, kProgramSignature)) {
+    return DownloadEnd::kNotInstaller;
+  }
+  const ULONGLONG now = GetTickCount64();
+  const ULONGLONG spent = now - watch.windowStart;
+  if (spent >= job.slowWindow) {
+    // Fewer bytes than the slowest rate brings in the time that passed.
+    if ((received - watch.windowReceived) * kMillisecondsPerSecond <
+        static_cast<std::uint64_t>(job.slowestBytesPerSecond) * spent) {
+      return DownloadEnd::kTooSlow;
+    }
+    watch.windowStart = now;
+    watch.windowReceived = received;
+  }
+  return DownloadEnd::kSaved;
+}
+
 // Copies the body into the partial file. Returns kSaved when all of it
-// arrived as announced.
+// arrived as announced and it may be an installer.
 DownloadResult CopyBody(Job& job, HINTERNET request, HANDLE file, DownloadProgress& progress) {
   std::vector<char> buffer(kReadBufferBytes);
+  BodyWatch watch;
+  watch.windowStart = GetTickCount64();
   for (;;) {
     if (IsCancelled(job)) return Ended(DownloadEnd::kCancelled);
     // Waits for some of the body, so that progress shows while a slow
     // server sends; a full-sized read would wait for a whole buffer.
     DWORD available = 0;
+    const ULONGLONG asked = GetTickCount64();
     if (!InternetQueryDataAvailable(request, &available, 0, 0)) {
-      return NetworkFailure(GetLastError(), 0, job.receiveTimeout);
+      if (IsCancelled(job)) return Ended(DownloadEnd::kCancelled);
+      return BodyFailure(GetLastError(), GetTickCount64() - asked, job.receiveTimeout);
     }
     if (available == 0) break;
+    if (IsCancelled(job)) return Ended(DownloadEnd::kCancelled);
     DWORD got = 0;
     if (!InternetReadFile(request, buffer.data(), std::min<DWORD>(available, kReadBufferBytes),
                           &got)) {
-      return NetworkFailure(GetLastError(), 0, job.receiveTimeout);
+      if (IsCancelled(job)) return Ended(DownloadEnd::kCancelled);
+      return BodyFailure(GetLastError(), GetTickCount64() - asked, job.receiveTimeout);
     }
     if (got == 0) break;
+    // Not a byte past the ceiling reaches the disk.
+    if (got > job.largestBytes - progress.received) return Ended(DownloadEnd::kTooLarge);
     DWORD written = 0;
     if (!WriteFile(file, buffer.data(), got, &written, nullptr) || written != got) {
       return Ended(DownloadEnd::kCannotSave, GetLastError());
     }
     progress.received += got;
     SetProgress(job, progress);
+    const DownloadEnd seen = Watch(job, watch, buffer.data(), got, progress.received);
+    if (seen != DownloadEnd::kSaved) return Ended(seen);
   }
   if (IsCancelled(job)) return Ended(DownloadEnd::kCancelled);
   // WinINet ends a body cut halfway as if it were complete.
   if (progress.total >= 0 && progress.received != static_cast<std::uint64_t>(progress.total)) {
     return Ended(DownloadEnd::kConnectionLost);
   }
+  if (progress.received < kSmallestInstaller) return Ended(DownloadEnd::kNotInstaller);
   return Ended(DownloadEnd::kSaved);
 }
 
@@ -295,41 +392,172 @@ void SetTimeouts(HINTERNET request, const Job& job) {
                      const_cast<DWORD*>(&job.receiveTimeout), sizeof(DWORD));
 }
 
-DownloadResult Fetch(Job& job) {
-  Target target;
-  if (!IsWebAddress(job.address.c_str()) || !CrackAddress(job.address, target)) {
-    return Ended(DownloadEnd::kNotWebAddress);
+// Connects to the address's host and sends the request; the request's
+// handle, kept in the job, or nullptr with the failure.
+HINTERNET Ask(Job& job, const Target& target, DownloadResult& failure) {
+  HINTERNET session = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(job.lock);
+    session = job.cancelled ? nullptr : job.session;
   }
-  const ScopedInternetHandle session(
-      InternetOpenW(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
-  if (!session) return Ended(DownloadEnd::kOtherFailure, GetLastError());
-  const ScopedInternetHandle connection(InternetConnectW(session.get(), target.host.c_str(),
-                                                         target.port, nullptr, nullptr,
-                                                         INTERNET_SERVICE_HTTP, 0, 0));
-  if (!connection) return NetworkFailure(GetLastError(), 0, job.receiveTimeout);
+  failure = Ended(DownloadEnd::kCancelled);
+  if (!session) return nullptr;
+  const HINTERNET connection = InternetConnectW(session, target.host.c_str(), target.port, nullptr,
+                                                nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+  if (!connection) {
+    failure = NetworkFailure(GetLastError(), 0, job.receiveTimeout);
+    return nullptr;
+  }
+  if (!Keep(job, &Job::connection, connection)) return nullptr;
   // Fresh from the server, nothing kept in the browser's cache, no dialog
-  // of WinINet's own.
+  // of WinINet's own, and no redirect followed by WinINet: it follows any
+  // chain, loops included, and an address that grows at each hop until
+  // its own address handling faults.
   const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE |
                       INTERNET_FLAG_PRAGMA_NOCACHE | INTERNET_FLAG_NO_UI |
-                      (target.secure ? INTERNET_FLAG_SECURE : 0);
-  const ScopedInternetHandle request(HttpOpenRequestW(
-      connection.get(), L"GET", target.pathAndQuery.c_str(), nullptr, nullptr, nullptr, flags, 0));
-  if (!request) return NetworkFailure(GetLastError(), 0, job.receiveTimeout);
-  SetTimeouts(request.get(), job);
+                      INTERNET_FLAG_NO_AUTO_REDIRECT | (target.secure ? INTERNET_FLAG_SECURE : 0);
+  const HINTERNET request = HttpOpenRequestW(connection, L"GET", target.pathAndQuery.c_str(),
+                                             nullptr, nullptr, nullptr, flags, 0);
+  if (!request) {
+    failure = NetworkFailure(GetLastError(), 0, job.receiveTimeout);
+    return nullptr;
+  }
+  if (!Keep(job, &Job::request, request)) return nullptr;
+  SetTimeouts(request, job);
   const ULONGLONG sent = GetTickCount64();
-  if (!HttpSendRequestW(request.get(), nullptr, 0, nullptr, 0)) {
-    return NetworkFailure(GetLastError(), GetTickCount64() - sent, job.receiveTimeout);
+  if (!HttpSendRequestW(request, nullptr, 0, nullptr, 0)) {
+    const DWORD error = GetLastError();
+    if (!IsCancelled(job))
+      failure = NetworkFailure(error, GetTickCount64() - sent, job.receiveTimeout);
+    return nullptr;
   }
-  if (IsCancelled(job)) return Ended(DownloadEnd::kCancelled);
+  if (IsCancelled(job)) return nullptr;
+  return request;
+}
 
-  DWORD status = 0;
-  DWORD size = sizeof status;
-  if (!HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status,
-                      &size, nullptr) ||
-      status == 0) {
-    return Ended(DownloadEnd::kConnectionLost);
+bool IsRedirect(DWORD status) {
+  constexpr DWORD kMoved = 301, kFound = 302, kSeeOther = 303, kTemporary = 307, kPermanent = 308;
+  return status == kMoved || status == kFound || status == kSeeOther || status == kTemporary ||
+         status == kPermanent;
+}
+
+std::string WithoutFragment(const std::string& address) {
+  return address.substr(0, address.find('#'));
+}
+
+// Where a redirect leads: its Location resolved against the address it
+// came from by the platform, or the reason it is not followed.
+DownloadEnd RedirectTarget(HINTERNET request, const std::string& from, std::string& to) {
+  std::vector<wchar_t> location(kLongestDownloadAddress + 1);
+  DWORD size = static_cast<DWORD>(location.size() * sizeof(wchar_t));
+  if (!HttpQueryInfoW(request, HTTP_QUERY_LOCATION, location.data(), &size, nullptr)) {
+    // No Location at all is an answer of its own (kHttpStatus); one too
+    // long for the buffer is an address too long to follow.
+    return GetLastError() == ERROR_HTTP_HEADER_NOT_FOUND ? DownloadEnd::kHttpStatus
+                                                         : DownloadEnd::kRedirectRefused;
   }
-  constexpr DWORD kFirstSuccess = 200, kLastSuccess = 299;
+  std::vector<wchar_t> combined(kLongestDownloadAddress + 1);
+  DWORD length = static_cast<DWORD>(combined.size());
+  const std::wstring base = win32::AnsiToWide(from.c_str());
+  if (!InternetCombineUrlW(base.c_str(), location.data(), combined.data(), &length, 0) ||
+      length > kLongestDownloadAddress) {
+    return DownloadEnd::kRedirectRefused;
+  }
+  to.clear();
+  for (DWORD i = 0; i < length; ++i) {
+    // The platform escapes what an address may not hold; anything left
+    // beyond printable ASCII is no address of a site's to follow.
+    constexpr wchar_t kFirstPrintable = 0x21, kLastPrintable = 0x7E;
+    if (combined[i] < kFirstPrintable || combined[i] > kLastPrintable) {
+      return DownloadEnd::kRedirectRefused;
+    }
+    to += static_cast<char>(combined[i]);
+  }
+  Target target;
+  if (!IsWebAddress(to.c_str()) || !CrackAddress(to, target)) return DownloadEnd::kRedirectRefused;
+  return DownloadEnd::kSaved;
+}
+
+bool IsTextType(HINTERNET request) {
+  wchar_t type[256] = {};
+  DWORD size = sizeof type;
+  if (!HttpQueryInfoW(request, HTTP_QUERY_CONTENT_TYPE, type, &size, nullptr)) return false;
+  std::wstring text(type);
+  text.erase(0, text.find_first_not_of(L" \t"));
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](wchar_t c) { return c >= L'A' && c <= L'Z' ? wchar_t(c - L'A' + L'a') : c; });
+  return text.compare(0, 5, L"text/") == 0 || text.compare(0, 21, L"application/xhtml+xml") == 0;
+}
+
+// Sends the request, following redirects, until an answer that is not
+// one; the final request's handle (kept in the job) and its status, or
+// nullptr with the failure. address becomes the address answered.
+HINTERNET Answered(Job& job, std::string& address, DWORD& status, DownloadResult& failure) {
+  std::vector<std::string> visited;
+  for (int redirects = 0;; ++redirects) {
+    Target target;
+    if (!CrackAddress(address, target)) {
+      failure = Ended(DownloadEnd::kNotWebAddress);
+      return nullptr;
+    }
+    const HINTERNET request = Ask(job, target, failure);
+    if (!request) return nullptr;
+    DWORD size = sizeof status;
+    if (!HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
+                        nullptr) ||
+        status == 0) {
+      failure = Ended(DownloadEnd::kConnectionLost);
+      return nullptr;
+    }
+    if (!IsRedirect(status)) return request;
+    std::string next;
+    const DownloadEnd refusal = RedirectTarget(request, address, next);
+    if (refusal != DownloadEnd::kSaved) {
+      failure = Ended(refusal);
+      failure.httpStatus = refusal == DownloadEnd::kHttpStatus ? status : 0;
+      return nullptr;
+    }
+    visited.push_back(WithoutFragment(address));
+    if (std::find(visited.begin(), visited.end(), WithoutFragment(next)) != visited.end()) {
+      failure = Ended(DownloadEnd::kRedirectLoop);
+      return nullptr;
+    }
+    if (redirects == kLongestRedirectChain) {
+      failure = Ended(DownloadEnd::kTooManyRedirects);
+      return nullptr;
+    }
+    CloseRequest(job, false);
+    address = next;
+  }
+}
+
+// What the answer's head says before any of its body is read: kSaved when
+// the body may be an installer.
+DownloadEnd JudgeAnswer(const Job& job, HINTERNET request, DWORD status,
+                        const DownloadProgress& progress) {
+  if (status == kNoContent || status == kResetContent || IsTextType(request)) {
+    return DownloadEnd::kNotInstaller;
+  }
+  if (progress.total < 0) return DownloadEnd::kSaved;
+  const auto told = static_cast<std::uint64_t>(progress.total);
+  if (told > job.largestBytes) return DownloadEnd::kTooLarge;
+  if (told < kSmallestInstaller) return DownloadEnd::kNotInstaller;
+  return DownloadEnd::kSaved;
+}
+
+DownloadResult Fetch(Job& job) {
+  if (job.address.size() > kLongestDownloadAddress || !IsWebAddress(job.address.c_str())) {
+    return Ended(DownloadEnd::kNotWebAddress);
+  }
+  const HINTERNET session =
+      InternetOpenW(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+  if (!session) return Ended(DownloadEnd::kOtherFailure, GetLastError());
+  if (!Keep(job, &Job::session, session)) return Ended(DownloadEnd::kCancelled);
+  std::string address = job.address;
+  DWORD status = 0;
+  DownloadResult failure;
+  const HINTERNET request = Answered(job, address, status, failure);
+  if (!request) return failure;
   if (status < kFirstSuccess || status > kLastSuccess) {
     DownloadResult result = Ended(DownloadEnd::kHttpStatus);
     result.httpStatus = status;
@@ -337,17 +565,23 @@ DownloadResult Fetch(Job& job) {
   }
 
   DownloadProgress progress;
-  progress.total = ContentLength(request.get());
+  progress.total = ContentLength(request);
   SetProgress(job, progress);
+  const DownloadEnd judged = JudgeAnswer(job, request, status, progress);
+  if (judged != DownloadEnd::kSaved) {
+    DownloadResult result = Ended(judged);
+    result.progress = progress;
+    return result;
+  }
   const std::wstring wanted = SafeFileName(job.address.c_str());
   std::wstring chosen;
   DWORD createError = 0;
   win32::ScopedHandle file = CreatePartialFile(job, wanted, chosen, createError);
   if (!file) return Ended(DownloadEnd::kCannotSave, createError);
-  DownloadResult result = CopyBody(job, request.get(), file.get(), progress);
+  DownloadResult result = CopyBody(job, request, file.get(), progress);
   file.reset();
   if (result.end == DownloadEnd::kSaved && GiveFinalName(job, wanted, chosen, result)) {
-    MarkAsFromTheInternet(result.path, job.address);
+    MarkAsFromTheInternet(result.path, address);
   } else {
     if (result.end == DownloadEnd::kSaved) result.end = DownloadEnd::kCancelled;
     DeletePartialFile(job);
@@ -360,6 +594,7 @@ unsigned __stdcall DownloadThread(void* parameter) {
   const std::unique_ptr<std::shared_ptr<Job>> owned(static_cast<std::shared_ptr<Job>*>(parameter));
   Job& job = **owned;
   DownloadResult result = Fetch(job);
+  CloseRequest(job, true);
   const HWND window = job.window;
   const DownloadId id = job.id;
   {
@@ -435,9 +670,22 @@ HWND MessageWindow() {
   return g_messageWindow;
 }
 
-void MarkCancelled(Job& job) {
-  std::lock_guard<std::mutex> hold(job.lock);
-  job.cancelled = true;
+// From the starting thread: the worker stops at its next step, a blocking
+// call of its ends when its handle is closed here (on Windows at once;
+// Wine's WinINet finishes the call's wait first), and the partial file
+// goes by name (the system removes it when the worker lets go of it).
+void Cancel(Job& job) {
+  HINTERNET request = nullptr, connection = nullptr, session = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(job.lock);
+    job.cancelled = true;
+    request = std::exchange(job.request, nullptr);
+    connection = std::exchange(job.connection, nullptr);
+    session = std::exchange(job.session, nullptr);
+    if (!job.partPath.empty()) DeleteFileW(job.partPath.c_str());
+    job.partPath.clear();
+  }
+  CloseTaken(request, connection, session);
 }
 
 }  // namespace
@@ -451,6 +699,9 @@ DownloadId StartDownload(DownloadRequest request) {
   job->folder = request.folder;
   job->connectTimeout = request.connectTimeoutMilliseconds;
   job->receiveTimeout = request.receiveTimeoutMilliseconds;
+  job->largestBytes = request.largestBytes;
+  job->slowestBytesPerSecond = request.slowestBytesPerSecond;
+  job->slowWindow = request.slowWindowMilliseconds;
   job->window = window;
   // The thread owns a reference of its own, whatever becomes of the
   // starting side's.
@@ -475,7 +726,7 @@ bool IsDownloading(DownloadId id) { return g_running.count(id) != 0; }
 void CancelDownload(DownloadId id) {
   auto found = g_running.find(id);
   if (found == g_running.end()) return;
-  MarkCancelled(*found->second.job);
+  Cancel(*found->second.job);
   g_running.erase(found);
   StopProgressTimerWhenIdle();
 }
@@ -484,15 +735,15 @@ void EndAllDownloads(DWORD longestWaitMilliseconds) {
   std::map<DownloadId, Running> ending;
   ending.swap(g_running);
   StopProgressTimerWhenIdle();
-  for (auto& entry : ending) MarkCancelled(*entry.second.job);
+  for (auto& entry : ending) Cancel(*entry.second.job);
   const ULONGLONG start = GetTickCount64();
   for (auto& entry : ending) {
     const ULONGLONG spent = GetTickCount64() - start;
     const DWORD left =
         spent >= longestWaitMilliseconds ? 0 : static_cast<DWORD>(longestWaitMilliseconds - spent);
     if (WaitForSingleObject(entry.second.thread.get(), left) == WAIT_OBJECT_0) continue;
-    // The thread is still inside a network call: the file goes by name now,
-    // and the thread finds it gone.
+    // The thread is still inside a network call: a partial file it made
+    // after the cancel goes by name now, and the thread finds it gone.
     DeletePartialFile(*entry.second.job);
   }
 }

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -49,6 +50,25 @@ struct DownloadResult {
 
 using DownloadId = int;
 
+// The program's bounds of a download (DownloadRequest's defaults, and the
+// rules no request changes). An installer of a set is a few megabytes.
+// Larger than this is no installer: the download stops (kTooLarge).
+inline constexpr std::uint64_t kLargestDownload = 512ull * 1024 * 1024;
+// A Windows program holds at least its headers and one section, each
+// aligned to 512 bytes in the file: a shorter body is no installer.
+inline constexpr std::uint64_t kSmallestInstaller = 1024;
+// Redirects followed in a row at most; one more is kTooManyRedirects.
+inline constexpr int kLongestRedirectChain = 5;
+// The longest address a download starts from or is redirected to, in
+// characters (the platform's own bound is INTERNET_MAX_URL_LENGTH).
+inline constexpr std::size_t kLongestDownloadAddress = 2048;
+inline constexpr DWORD kConnectTimeoutMilliseconds = 15000;
+inline constexpr DWORD kReceiveTimeoutMilliseconds = 30000;
+// Slower than this, averaged over the window, is kTooSlow: a 5 MB
+// installer would take more than an hour and a half.
+inline constexpr DWORD kSlowestBytesPerSecond = 1024;
+inline constexpr DWORD kSlowWindowMilliseconds = 30000;
+
 struct DownloadRequest {
   std::string address;  // system code page; http or https
   std::wstring folder;  // where the file goes; it must exist
@@ -58,9 +78,17 @@ struct DownloadRequest {
   // Called once on the starting thread when the download ends, unless it
   // was cancelled. Not called from inside StartDownload.
   std::function<void(const DownloadResult&)> finished;
-  DWORD connectTimeoutMilliseconds = 15000;
-  // The longest wait for the answer and between two parts of the body.
-  DWORD receiveTimeoutMilliseconds = 30000;
+  DWORD connectTimeoutMilliseconds = kConnectTimeoutMilliseconds;
+  // The longest wait for the answer (kTimedOut) and, once the site has
+  // answered, between two parts of the body (kStalled).
+  DWORD receiveTimeoutMilliseconds = kReceiveTimeoutMilliseconds;
+  // A body larger than this is stopped and removed (kTooLarge), before any
+  // of it is read when the site tells its length.
+  std::uint64_t largestBytes = kLargestDownload;
+  // A body that brings fewer bytes a second than this over a whole window
+  // is stopped (kTooSlow).
+  DWORD slowestBytesPerSecond = kSlowestBytesPerSecond;
+  DWORD slowWindowMilliseconds = kSlowWindowMilliseconds;
 };
 
 // Starts the download and returns at once. The file is saved under
@@ -69,7 +97,14 @@ struct DownloadRequest {
 // arrived with a 2xx status, as long as the server said it would be; on any
 // failure or cancel the partial file is deleted. A saved file is marked as
 // downloaded from the internet (its Zone.Identifier stream, ZoneId=3 and
-// the address) where the file system has streams.
+// the address it came from) where the file system has streams.
+//
+// Redirects are followed here, never by the platform: at most
+// kLongestRedirectChain in a row, each to an http or https address with a
+// host of at most kLongestDownloadAddress characters, never back to one
+// visited. Only a Windows program is kept: a text type (a page), 204, a
+// body that does not start with "MZ" or is shorter than kSmallestInstaller
+// ends as kNotInstaller, the first bytes checked as they arrive.
 //
 // The work runs on a thread of its own, which only posts messages to a
 // hidden window of the starting thread; that thread must run a message
@@ -81,8 +116,9 @@ DownloadId StartDownload(DownloadRequest request);
 // cancelled.
 bool IsDownloading(DownloadId id);
 
-// Cancels the download at once (its finished is not called); its thread
-// removes the partial file when it next wakes.
+// Cancels the download at once (its finished is not called): its network
+// handles are closed, which ends a blocking call of its thread (under Wine
+// only at that call's receive timeout), and its partial file is deleted.
 void CancelDownload(DownloadId id);
 
 // Cancels every download and waits at most this long, in all, for their

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "tests/support/loopback_socket.h"
 #include "tests/support/test_windows.h"
@@ -16,6 +19,9 @@ namespace test {
 namespace {
 
 constexpr DWORD kReceiveLimit = 3000;  // ms for a request to arrive whole
+// ms a send may wait for a client that no longer reads (an endless body's
+// reader that went away without closing), so that the server can end.
+constexpr DWORD kSendLimit = 10000;
 constexpr size_t kLongestRequest = 65536;
 constexpr long kAcceptPollMicroseconds = 50000;
 
@@ -45,6 +51,12 @@ std::string PathOf(const std::string& line) {
 const char* ReasonOf(int status) {
   switch (status) {
     case 200: return "OK";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
@@ -90,6 +102,15 @@ HttpAnswer ErrorPage(int status) {
   answer.status = status;
   answer.contentType = "text/html";
   answer.body = "<html><body>no such installer</body></html>";
+  return answer;
+}
+
+HttpAnswer Redirect(int status, const std::string& location) {
+  HttpAnswer answer;
+  answer.status = status;
+  answer.contentType = "text/html";
+  answer.body = "<html><body>moved</body></html>";
+  answer.location = location;
   return answer;
 }
 
@@ -142,6 +163,34 @@ bool HttpTestServer::WaitUntilReleased() {
   return !stop_;
 }
 
+bool HttpTestServer::Pause(DWORD milliseconds) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  released_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                     [this] { return stop_.load(); });
+  return !stop_;
+}
+
+bool HttpTestServer::SendBody(std::uintptr_t connection, const HttpAnswer& answer, const char* data,
+                              size_t size) {
+  const auto client = static_cast<SOCKET>(connection);
+  const size_t burst = answer.burstBytes ? answer.burstBytes : size;
+  while (size > 0) {
+    if (stop_) return false;
+    const size_t part = std::min(burst, size);
+    if (answer.chunked) {
+      char length[32];
+      std::snprintf(length, sizeof length, "%lx\r\n", static_cast<unsigned long>(part));
+      if (!SendAll(client, length, std::strlen(length))) return false;
+    }
+    if (!SendAll(client, data, part)) return false;
+    if (answer.chunked && !SendAll(client, "\r\n", 2)) return false;
+    data += part;
+    size -= part;
+    if (answer.burstPauseMilliseconds && !Pause(answer.burstPauseMilliseconds)) return false;
+  }
+  return true;
+}
+
 void HttpTestServer::Serve() {
   while (!stop_) {
     fd_set ready;
@@ -163,6 +212,8 @@ void HttpTestServer::Answer(std::uintptr_t connection) {
   const auto client = static_cast<SOCKET>(connection);
   setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&kReceiveLimit),
              sizeof kReceiveLimit);
+  setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&kSendLimit),
+             sizeof kSendLimit);
   std::string request;
   char buffer[2048];
   while (request.find("\r\n\r\n") == std::string::npos && request.size() < kLongestRequest) {
@@ -183,23 +234,36 @@ void HttpTestServer::Answer(std::uintptr_t connection) {
   }
   std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " + ReasonOf(answer.status) +
                      "\r\nContent-Type: " + answer.contentType + "\r\n";
-  if (answer.contentLength != HttpAnswer::kNoLength) {
+  constexpr int kNoContent = 204;
+  if (answer.chunked) {
+    head += "Transfer-Encoding: chunked\r\n";
+  } else if (answer.status != kNoContent && answer.contentLength != HttpAnswer::kNoLength) {
     const long long length = answer.contentLength == HttpAnswer::kBodyLength
                                  ? static_cast<long long>(answer.body.size())
                                  : answer.contentLength;
     head += "Content-Length: " + std::to_string(length) + "\r\n";
   }
+  if (!answer.location.empty()) head += "Location: " + answer.location + "\r\n";
   head += "Cache-Control: no-store\r\nConnection: close\r\n\r\n";
   if (!SendAll(client, head.data(), head.size())) return;
+  if (answer.status == kNoContent) {
+    shutdown(client, SD_SEND);
+    return;
+  }
   const size_t sent = std::min(answer.body.size(), answer.cutAfter);
   const size_t first = std::min(sent, answer.holdAfter);
-  if (!SendAll(client, answer.body.data(), first)) return;
+  if (!SendBody(connection, answer, answer.body.data(), first)) return;
   if (first < sent || answer.holdAfter < answer.body.size()) {
     if (!WaitUntilReleased()) return;
   }
-  if (!SendAll(client, answer.body.data() + first, sent - first)) return;
-  // A cut answer just ends; a whole one says it has finished sending.
-  if (sent == answer.body.size()) shutdown(client, SD_SEND);
+  if (!SendBody(connection, answer, answer.body.data() + first, sent - first)) return;
+  while (answer.endless && !answer.body.empty()) {
+    if (!SendBody(connection, answer, answer.body.data(), answer.body.size())) return;
+  }
+  if (sent != answer.body.size()) return;  // a cut answer just ends
+  // A whole one says it has finished sending.
+  if (answer.chunked && !SendAll(client, "0\r\n\r\n", 5)) return;
+  shutdown(client, SD_SEND);
 }
 
 }  // namespace test

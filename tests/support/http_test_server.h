@@ -1,7 +1,8 @@
 // A small HTTP server on 127.0.0.1 for tests: every request is answered,
 // in a thread of the server's own, by the test's function of the request's
-// path. An answer can leave out its length, stop short of it, hold back the
-// rest of its body until the test releases it, or never come.
+// path. An answer can leave out its length or come in chunks, stop short of
+// its length, hold back the rest of its body until the test releases it,
+// come slowly or never end, redirect, or never come.
 #pragma once
 
 #include <windows.h>
@@ -36,7 +37,21 @@ struct HttpAnswer {
   size_t cutAfter = kWhole;
   // False: the request is read and never answered while the server lives.
   bool answered = true;
+  // A Location header, when not empty.
+  std::string location;
+  // Transfer-Encoding: chunked, with no Content-Length; each burst is a chunk.
+  bool chunked = false;
+  // The body goes out in bursts of this many bytes (0: all at once), with
+  // this pause after each.
+  size_t burstBytes = 0;
+  DWORD burstPauseMilliseconds = 0;
+  // The body is sent again and again while the client reads and the
+  // server lives.
+  bool endless = false;
 };
+
+// A redirect with the status to the Location.
+HttpAnswer Redirect(int status, const std::string& location);
 
 // An HTML error page with the status: what a server answers for a file it
 // does not give out.
@@ -73,6 +88,11 @@ class HttpTestServer {
   bool SawGet(const std::string& path) const;
   // Waits for Release or the server's end; false at the end.
   bool WaitUntilReleased();
+  // Waits this long unless the server ends first; false at the end.
+  bool Pause(DWORD milliseconds);
+  // Sends the bytes in the answer's bursts and framing; false when the
+  // client has gone or the server ends.
+  bool SendBody(std::uintptr_t client, const HttpAnswer& answer, const char* data, size_t size);
 
   Answering answering_;
   std::unique_ptr<LoopbackSocket> listener_;
