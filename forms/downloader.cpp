@@ -73,6 +73,11 @@ struct Job {
   bool cancelled = false;
   DownloadProgress progress;
   std::wstring partPath;  // while a partial file exists
+  // The partial file, open while the body arrives. It is written and
+  // closed under the lock only, so that a cancel can close and remove it
+  // while the worker waits in a network call (Wine deletes an open file
+  // only when its last handle goes).
+  win32::ScopedHandle partFile;
   // The open network handles. Whoever closes them, the worker at the end of
   // a request or the cancelling side, takes them out first; the worker
   // makes no call once it has seen the cancel.
@@ -238,14 +243,21 @@ void MarkAsFromTheInternet(const std::wstring& path, const std::string& address)
   WriteFile(stream.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
+// Closes and deletes the partial file; the job's lock is held.
+void RemovePartialFile(Job& job) {
+  job.partFile.reset();
+  if (!job.partPath.empty()) DeleteFileW(job.partPath.c_str());
+  job.partPath.clear();
+}
+
 // Makes "<name>.part" under a name no other file has, never opening one
-// that exists. The partial file may be deleted by name while it is open.
-win32::ScopedHandle CreatePartialFile(Job& job, const std::wstring& wanted, std::wstring& chosen,
-                                      DWORD& error) {
+// that exists, and keeps it open in the job. False with the error (0 when
+// cancelled meanwhile).
+bool CreatePartialFile(Job& job, const std::wstring& wanted, std::wstring& chosen, DWORD& error) {
   error = ERROR_FILE_EXISTS;
   for (int attempt = 0; attempt < kNamingAttempts; ++attempt) {
     chosen = UnusedFileName(job.folder, wanted);
-    if (chosen.empty()) return win32::ScopedHandle();
+    if (chosen.empty()) return false;
     const std::wstring part = job.folder + L"\\" + chosen + kPartialFileSuffix;
     win32::ScopedHandle file(win32::ValidFile(
         CreateFileW(part.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
@@ -253,18 +265,40 @@ win32::ScopedHandle CreatePartialFile(Job& job, const std::wstring& wanted, std:
     if (file) {
       std::lock_guard<std::mutex> hold(job.lock);
       job.partPath = part;
-      return file;
+      job.partFile = std::move(file);
+      if (!job.cancelled) return true;
+      RemovePartialFile(job);
+      error = 0;
+      return false;
     }
     error = GetLastError();
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
   }
-  return win32::ScopedHandle();
+  return false;
+}
+
+// Appends to the partial file. False with the error, 0 when the download
+// was cancelled (the file is gone then).
+bool WritePartialFile(Job& job, const char* bytes, DWORD count, DWORD& error) {
+  std::lock_guard<std::mutex> hold(job.lock);
+  error = 0;
+  if (job.cancelled || !job.partFile) return false;
+  DWORD written = 0;
+  if (WriteFile(job.partFile.get(), bytes, count, &written, nullptr) && written == count) {
+    return true;
+  }
+  error = GetLastError();
+  return false;
+}
+
+void ClosePartialFile(Job& job) {
+  std::lock_guard<std::mutex> hold(job.lock);
+  job.partFile.reset();
 }
 
 void DeletePartialFile(Job& job) {
   std::lock_guard<std::mutex> hold(job.lock);
-  if (!job.partPath.empty()) DeleteFileW(job.partPath.c_str());
-  job.partPath.clear();
+  RemovePartialFile(job);
 }
 
 // Gives the complete partial file its name, never replacing a file; false
@@ -339,7 +373,7 @@ DownloadEnd Watch(const Job& job, BodyWatch& watch, const char* bytes, DWORD cou
 
 // Copies the body into the partial file. Returns kSaved when all of it
 // arrived as announced and it may be an installer.
-DownloadResult CopyBody(Job& job, HINTERNET request, HANDLE file, DownloadProgress& progress) {
+DownloadResult CopyBody(Job& job, HINTERNET request, DownloadProgress& progress) {
   std::vector<char> buffer(kReadBufferBytes);
   BodyWatch watch;
   watch.windowStart = GetTickCount64();
@@ -364,9 +398,9 @@ DownloadResult CopyBody(Job& job, HINTERNET request, HANDLE file, DownloadProgre
     if (got == 0) break;
     // Not a byte past the ceiling reaches the disk.
     if (got > job.largestBytes - progress.received) return Ended(DownloadEnd::kTooLarge);
-    DWORD written = 0;
-    if (!WriteFile(file, buffer.data(), got, &written, nullptr) || written != got) {
-      return Ended(DownloadEnd::kCannotSave, GetLastError());
+    DWORD error = 0;
+    if (!WritePartialFile(job, buffer.data(), got, error)) {
+      return Ended(error ? DownloadEnd::kCannotSave : DownloadEnd::kCancelled, error);
     }
     progress.received += got;
     SetProgress(job, progress);
@@ -576,10 +610,11 @@ DownloadResult Fetch(Job& job) {
   const std::wstring wanted = SafeFileName(job.address.c_str());
   std::wstring chosen;
   DWORD createError = 0;
-  win32::ScopedHandle file = CreatePartialFile(job, wanted, chosen, createError);
-  if (!file) return Ended(DownloadEnd::kCannotSave, createError);
-  DownloadResult result = CopyBody(job, request, file.get(), progress);
-  file.reset();
+  if (!CreatePartialFile(job, wanted, chosen, createError)) {
+    return Ended(createError ? DownloadEnd::kCannotSave : DownloadEnd::kCancelled, createError);
+  }
+  DownloadResult result = CopyBody(job, request, progress);
+  ClosePartialFile(job);
   if (result.end == DownloadEnd::kSaved && GiveFinalName(job, wanted, chosen, result)) {
     MarkAsFromTheInternet(result.path, address);
   } else {
@@ -672,8 +707,8 @@ HWND MessageWindow() {
 
 // From the starting thread: the worker stops at its next step, a blocking
 // call of its ends when its handle is closed here (on Windows at once;
-// Wine's WinINet finishes the call's wait first), and the partial file
-// goes by name (the system removes it when the worker lets go of it).
+// Wine's WinINet finishes the call's wait first), and the partial file is
+// closed and removed now.
 void Cancel(Job& job) {
   HINTERNET request = nullptr, connection = nullptr, session = nullptr;
   {
@@ -682,8 +717,7 @@ void Cancel(Job& job) {
     request = std::exchange(job.request, nullptr);
     connection = std::exchange(job.connection, nullptr);
     session = std::exchange(job.session, nullptr);
-    if (!job.partPath.empty()) DeleteFileW(job.partPath.c_str());
-    job.partPath.clear();
+    RemovePartialFile(job);
   }
   CloseTaken(request, connection, session);
 }
@@ -741,10 +775,9 @@ void EndAllDownloads(DWORD longestWaitMilliseconds) {
     const ULONGLONG spent = GetTickCount64() - start;
     const DWORD left =
         spent >= longestWaitMilliseconds ? 0 : static_cast<DWORD>(longestWaitMilliseconds - spent);
-    if (WaitForSingleObject(entry.second.thread.get(), left) == WAIT_OBJECT_0) continue;
-    // The thread is still inside a network call: a partial file it made
-    // after the cancel goes by name now, and the thread finds it gone.
-    DeletePartialFile(*entry.second.job);
+    // A thread still inside a network call then has nothing left to
+    // remove: the cancel closed and deleted its partial file.
+    WaitForSingleObject(entry.second.thread.get(), left);
   }
 }
 

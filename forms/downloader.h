@@ -121,10 +121,8 @@ bool IsDownloading(DownloadId id);
 // only at that call's receive timeout), and its partial file is deleted.
 void CancelDownload(DownloadId id);
 
-// Cancels every download and waits at most this long, in all, for their
-// threads to end; the partial files of those that did not end are deleted
-// by name (the system removes them when the last handle goes, at the
-// latest when the process ends).
+// Cancels every download (as CancelDownload) and waits at most this long,
+// in all, for their threads to end.
 void EndAllDownloads(DWORD longestWaitMilliseconds);
 
 // The user's Downloads folder (FOLDERID_Downloads), created if missing, or

@@ -302,13 +302,18 @@ TEST_F(Downloader, ACancelledDownloadRemovesItsPartialFileAndTellsNoEnd) {
   ASSERT_TRUE(PumpUntil([&] { return !outcome.progress.empty(); }));
   ASSERT_EQ(Names(folder_.Files()), " [x.exe.part]");
 
+  // The thread waits in WinINet for the rest of the body, longer than this
+  // test waits: the cancel alone removes the file.
   forms::CancelDownload(id);
   EXPECT_FALSE(forms::IsDownloading(id));
-  // The rest of the body wakes the thread, which sees the cancel.
-  server.Release();
   EXPECT_TRUE(PumpUntil([&] { return folder_.Files().empty(); })) << Names(folder_.Files());
+  EXPECT_EQ(server.HeldAnswers(), 1) << "the download was not waiting";
+  // The rest of the body wakes the thread if nothing else did, which then
+  // neither tells an end nor leaves a file.
+  server.Release();
   test::PumpMessages(200);
   EXPECT_FALSE(outcome.ended) << "a cancelled download told its end";
+  EXPECT_EQ(Names(folder_.Files()), " (none)");
 }
 
 // The installer's answer, whole.
