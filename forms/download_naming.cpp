@@ -143,6 +143,18 @@ std::wstring SafeFileName(const char* address) {
   return name;
 }
 
+bool NamesProgram(const char* address) {
+  if (!address) return false;
+  std::wstring name = PercentDecoded(LastPathSegment(win32::AnsiToWide(address)));
+  TrimDotsAndBlanks(name);
+  constexpr wchar_t kProgramExtension[] = L".exe";
+  constexpr size_t kExtensionLength = sizeof kProgramExtension / sizeof *kProgramExtension - 1;
+  if (name.size() <= kExtensionLength) return false;
+  std::wstring extension = name.substr(name.size() - kExtensionLength);
+  for (wchar_t& c : extension) c = static_cast<wchar_t>(std::towlower(c));
+  return extension == kProgramExtension;
+}
+
 std::wstring UnusedFileName(const std::wstring& folder, const std::wstring& name) {
   const size_t dot = ExtensionDot(name);
   const std::wstring stem = name.substr(0, dot);

@@ -24,6 +24,10 @@ inline constexpr wchar_t kPartialFileSuffix[] = L".part";
 // code page.
 std::wstring SafeFileName(const char* address);
 
+// Whether the address names a Windows program: the last segment of its
+// path, read as SafeFileName reads it, ends in ".exe" (in any case).
+bool NamesProgram(const char* address);
+
 // The name itself if neither "name" nor "name.part" exists in the folder,
 // else the first of "stem (2).ext", "stem (3).ext", ... that is free that
 // way. Empty when a few thousand are all taken.

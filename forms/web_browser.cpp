@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "forms/download_naming.h"
 #include "forms/shell.h"
 #include "win32/com_object.h"
 #include "win32/text_conversion.h"
@@ -399,6 +400,14 @@ void WebBrowserBox::Navigate(const char* address) {
     return;
   }
   handedOver_ = false;
+  // A program goes to the downloader before the control sees it: the
+  // control would fetch it and read its body on this thread before it told
+  // of a download (under Wine for as long as the body lasts), and the
+  // downloader would then fetch it a second time.
+  if (downloads_ && NamesProgram(address)) {
+    HandOver(address);
+    return;
+  }
   if (!browser_ || cannotShow_ || g_controlCannotShow) {
     if (downloads_) {
       HandOver(address);
@@ -434,6 +443,13 @@ void WebBrowserBox::OnBeforeNavigate(const wchar_t* address, VARIANT_BOOL* cance
     // share or another program's protocol.
     if (cancel) *cancel = VARIANT_TRUE;
     ReportRefusedAddress(ansi.c_str());
+    return;
+  }
+  // A page led the control to a program: as in Navigate, the downloader
+  // takes it before the control fetches anything.
+  if (downloads_ && NamesProgram(ansi.c_str())) {
+    if (cancel) *cancel = VARIANT_TRUE;
+    HandOver(ansi);
     return;
   }
   navigatingTo_ = url;

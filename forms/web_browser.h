@@ -58,12 +58,16 @@ using DownloadHandler = std::function<void(const char* address)>;
 // windows): only web addresses are let through; any other is cancelled and
 // reported to the refused-address handler.
 //
-// A box with a download handler is the entry of downloads: what the control
-// is about to download (FileDownload) or cannot handle at all (NavigateError
-// for the box's own frame: no engine, an unreachable site, an error status)
-// goes to the handler instead of the control's dialogs or the default
-// browser, once per address given to Navigate; without a usable control,
-// Navigate hands the address to it straight away.
+// A box with a download handler is the entry of downloads: an address that
+// names a program (NamesProgram, forms/download_naming.h) goes to the
+// handler before the control fetches anything, whether it is given to
+// Navigate or the control is about to go there (BeforeNavigate2, which is
+// cancelled); what the control is about to download (FileDownload) or
+// cannot handle at all (NavigateError for the box's own frame: no engine,
+// an unreachable site, an error status) goes to the handler instead of the
+// control's dialogs or the default browser; each once per address given
+// to Navigate. Without a usable control, Navigate hands the address to it
+// straight away.
 //
 // OLE must be initialised on the calling thread (OleInitialize), and the
 // box is used on that thread only.

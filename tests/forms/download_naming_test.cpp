@@ -103,4 +103,32 @@ TEST(UnusedFileName, NeverNamesAFileOrAPartialFileThatIsThere) {
   }
 }
 
+struct ProgramCase {
+  const char* address;
+  bool program;
+};
+
+TEST(NamesProgram, OnlyAnAddressWhoseFileNameEndsInExe) {
+  const ProgramCase cases[] = {
+      {"http://127.0.0.1/pifu/tubiao/linghuzhe.exe", true},
+      {"https://example.org/SETUP.EXE?from=catalogue#top", true},
+      {"http://example.org/dl/x%2Eexe", true},
+      {"http://example.org/dl\\x.exe", true},
+      {"http://example.org/x.exe.", true},  // Windows drops the dot: x.exe
+      {"http://example.org/201209/1080748.shtml", false},
+      {"http://example.org/x.exe/", false},
+      {"http://example.org/page?file=x.exe", false},
+      {"http://example.org/page#x.exe", false},
+      {"http://example.org/", false},
+      {"http://example.org", false},
+      {"http://example.org/.exe", false},
+      {"http://example.org/x.exe.html", false},
+      {"", false},
+  };
+  for (const ProgramCase& c : cases) {
+    EXPECT_EQ(forms::NamesProgram(c.address), c.program) << c.address;
+  }
+  EXPECT_FALSE(forms::NamesProgram(nullptr));
+}
+
 }  // namespace

@@ -19,12 +19,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <deque>
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "forms/downloader.h"
 #include "forms/form.h"
 #include "forms/run_time.h"
 #include "forms/shell.h"
@@ -33,6 +37,7 @@
 #include "tests/support/http_test_server.h"
 #include "tests/support/loopback_socket.h"
 #include "tests/support/shell_open_recorder.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/support/test_windows.h"
 
 using namespace skin;
@@ -1162,8 +1167,8 @@ TEST_F(WebBrowserTest, FileDownloadOfADocumentOrForABoxWithoutDownloadHandlerIsL
   EXPECT_EQ(silent, VARIANT_TRUE) << "without one";
 }
 
-// The real control of this machine, which cannot show the program or the
-// error page of the missing one: the downloader gets each address once.
+// The real control of this machine, which cannot show a page or the error
+// page of a missing one: the downloader gets each address once.
 TEST_F(WebBrowserTest, ADownloadBoxHandsOverWhatItsRealControlFetchedAndCouldNotHandle) {
   LocalHttpServer server;
   ASSERT_NE(server.port(), 0);
@@ -1171,8 +1176,9 @@ TEST_F(WebBrowserTest, ADownloadBoxHandsOverWhatItsRealControlFetchedAndCouldNot
   ASSERT_NE(closed.port(), 0);
   test::ShellOpenRecorder shell;
   ASSERT_TRUE(shell.installed());
-  const std::string addresses[] = {server.Address("/pifu/tubiao/x.exe"),
-                                   server.Address("/missing/x.exe"), closed.Address("/x.exe")};
+  // Pages: a program would go to the downloader before the control saw it.
+  const std::string addresses[] = {server.Address("/pifu/tubiao/x.shtml"),
+                                   server.Address("/missing/x.shtml"), closed.Address("/x.shtml")};
   for (const std::string& address : addresses) {
     forms::ForgetControlCannotShowForTests();
     ParentWindow parent;
@@ -1188,6 +1194,134 @@ TEST_F(WebBrowserTest, ADownloadBoxHandsOverWhatItsRealControlFetchedAndCouldNot
     EXPECT_EQ(handed, std::vector<std::string>{address});
   }
   EXPECT_TRUE(shell.opens().empty()) << "the default browser was given one";
+}
+
+// BeforeNavigate2 to a program, as when a page leads the control there: the
+// handler has it and the control goes nowhere; a page it may show.
+TEST_F(WebBrowserTest, ADownloadBoxTakesAProgramFromItsControlBeforeItIsFetched) {
+  ParentWindow parent;
+  forms::WebBrowserBox* box = forms::WebBrowserBox::Create(parent.get(), 232, 392, 192, 32);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->HasControl());
+  const Microsoft::WRL::ComPtr<IDispatch> sink = EventSinkOf(box->Browser());
+  ASSERT_NE(sink, nullptr);
+  const char* program = "http://127.0.0.1:1/pifu/tubiao/x.exe";
+  const char* page = "http://127.0.0.1:1/201209/1080748.shtml";
+  EXPECT_EQ(FireBeforeNavigate(box->Browser(), sink.Get(), program), VARIANT_FALSE)
+      << "a box without a download handler shows what it is sent to";
+  std::vector<std::string> handed;
+  box->SetDownloadHandler([&handed](const char* address) { handed.push_back(address); });
+  EXPECT_EQ(FireBeforeNavigate(box->Browser(), sink.Get(), page), VARIANT_FALSE);
+  EXPECT_TRUE(handed.empty());
+  EXPECT_EQ(FireBeforeNavigate(box->Browser(), sink.Get(), program), VARIANT_TRUE);
+  EXPECT_EQ(handed, std::vector<std::string>{program});
+}
+
+// Sends WM_NULL to the window from a thread of its own until stopped, and
+// counts the answers and the sends the window did not answer in time.
+class AnswerWatch {
+ public:
+  explicit AnswerWatch(HWND window)
+      : thread_([this, window] {
+          while (!stop_) {
+            DWORD_PTR result = 0;
+            if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerLimit, &result)) {
+              ++answered_;
+            } else {
+              ++unanswered_;
+            }
+            Sleep(kPingPause);
+          }
+        }) {}
+  ~AnswerWatch() { Stop(); }
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  int answered() const { return answered_; }
+  int unanswered() const { return unanswered_; }
+
+ private:
+  // Far longer than a window that pumps its messages ever takes; far
+  // shorter than a body that never ends.
+  static constexpr UINT kAnswerLimit = 5000;
+  static constexpr DWORD kPingPause = 20;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> answered_{0};
+  std::atomic<int> unanswered_{0};
+  std::thread thread_;
+};
+
+// Two ways a program's address reaches the download box's real control.
+struct ProgramRoad {
+  const char* what;
+  void (*send)(forms::WebBrowserBox& box, const std::string& address);
+};
+
+// The real control, given an installer whose body never ends: the address
+// goes to the downloader before the control reads any of it, the site is
+// asked for it once, and the window answers all the while.
+TEST_F(WebBrowserTest, ADownloadBoxHandsOverAProgramWithoutFetchingItAndTheWindowAnswers) {
+  const ProgramRoad roads[] = {
+      {"given to the box", [](forms::WebBrowserBox& box,
+                              const std::string& address) { box.Navigate(address.c_str()); }},
+      {"the control sent there",
+       [](forms::WebBrowserBox& box, const std::string& address) {
+         const std::wstring wide(address.begin(), address.end());
+         BSTR url = SysAllocString(wide.c_str());
+         VARIANT none;
+         VariantInit(&none);
+         box.Browser()->Navigate(url, &none, &none, &none, &none);
+         SysFreeString(url);
+       }},
+  };
+  for (const ProgramRoad& road : roads) {
+    forms::ForgetControlCannotShowForTests();
+    test::HttpTestServer server([](const std::string& path) {
+      test::HttpAnswer answer = SiteAnswer(path);
+      answer.body = "MZ" + std::string(16 * 1024, 'i');
+      answer.contentLength = test::HttpAnswer::kNoLength;
+      answer.endless = true;
+      answer.burstBytes = 16 * 1024;
+      answer.burstPauseMilliseconds = 20;
+      return answer;
+    });
+    ASSERT_NE(server.port(), 0);
+    test::TemporaryFolder folder;
+    ParentWindow parent;
+    forms::WebBrowserBox* box = forms::WebBrowserBox::Create(parent.get(), 232, 392, 192, 32);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->HasControl());
+    std::vector<std::string> handed;
+    forms::DownloadId download = 0;
+    std::uint64_t received = 0;
+    box->SetDownloadHandler([&](const char* address) {
+      handed.push_back(address);
+      forms::DownloadRequest request;
+      request.address = address;
+      request.folder = folder.path();
+      request.progress = [&received](const forms::DownloadProgress& p) { received = p.received; };
+      download = forms::StartDownload(std::move(request));
+    });
+    const std::string address = server.Address("/pifu/tubiao/x.exe");
+    AnswerWatch watch(parent.get());
+    road.send(*box, address);
+    // A good part of the body has come, and the window answered meanwhile.
+    constexpr std::uint64_t kSomeOfTheBody = 256 * 1024;
+    const DWORD start = GetTickCount();
+    while ((received < kSomeOfTheBody || watch.answered() < 3) && watch.unanswered() == 0 &&
+           GetTickCount() - start < kWaitLimit) {
+      test::PumpMessages(20);
+    }
+    watch.Stop();
+    EXPECT_GE(received, kSomeOfTheBody) << road.what << ": the download did not go on";
+    EXPECT_EQ(watch.unanswered(), 0) << road.what << ": the window stopped answering";
+    EXPECT_EQ(handed, std::vector<std::string>{address}) << road.what;
+    EXPECT_EQ(server.RequestedPaths(), std::vector<std::string>{"/pifu/tubiao/x.exe"})
+        << road.what << ": the control fetched it too";
+    forms::CancelDownload(download);
+    DestroyWindow(box->Window());
+  }
 }
 
 // A box that shows pages tells its owner where an address went instead.
