@@ -490,11 +490,12 @@ DownloadEnd RedirectTarget(HINTERNET request, const std::string& from, std::stri
     return GetLastError() == ERROR_HTTP_HEADER_NOT_FOUND ? DownloadEnd::kHttpStatus
                                                          : DownloadEnd::kRedirectRefused;
   }
+  // Room for the longest address followed: the platform refuses to write
+  // a longer one.
   std::vector<wchar_t> combined(kLongestDownloadAddress + 1);
   DWORD length = static_cast<DWORD>(combined.size());
   const std::wstring base = win32::AnsiToWide(from.c_str());
-  if (!InternetCombineUrlW(base.c_str(), location.data(), combined.data(), &length, 0) ||
-      length > kLongestDownloadAddress) {
+  if (!InternetCombineUrlW(base.c_str(), location.data(), combined.data(), &length, 0)) {
     return DownloadEnd::kRedirectRefused;
   }
   to.clear();

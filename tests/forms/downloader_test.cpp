@@ -385,8 +385,9 @@ const RedirectCase kRedirects[] = {
      1,
      forms::kLongestRedirectChain + 1},
     {"an address that grows beyond the longest",
-     [](const std::string& path, int) {
-       return test::Redirect(302, path + LongPath(forms::kLongestDownloadAddress / 3));
+     // A relative folder of a third of the longest address: each hop adds it.
+     [](const std::string&, int) {
+       return test::Redirect(302, std::string(forms::kLongestDownloadAddress / 3, 'g') + "/");
      },
      {forms::DownloadEnd::kRedirectRefused},
      3,
