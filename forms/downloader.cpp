@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cwctype>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -513,6 +514,8 @@ DownloadEnd RedirectTarget(HINTERNET request, const std::string& from, std::stri
   return DownloadEnd::kSaved;
 }
 
+// Whether the answer says it is text: a page, plain text and the like. A
+// type too long for the buffer says nothing; the body's first bytes decide.
 bool IsTextType(HINTERNET request) {
   wchar_t type[256] = {};
   DWORD size = sizeof type;
@@ -520,8 +523,12 @@ bool IsTextType(HINTERNET request) {
   std::wstring text(type);
   text.erase(0, text.find_first_not_of(L" \t"));
   std::transform(text.begin(), text.end(), text.begin(),
-                 [](wchar_t c) { return c >= L'A' && c <= L'Z' ? wchar_t(c - L'A' + L'a') : c; });
-  return text.compare(0, 5, L"text/") == 0 || text.compare(0, 21, L"application/xhtml+xml") == 0;
+                 [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+  static const std::wstring kTextTypes[] = {L"text/", L"application/xhtml+xml"};
+  for (const std::wstring& kind : kTextTypes) {
+    if (text.compare(0, kind.size(), kind) == 0) return true;
+  }
+  return false;
 }
 
 // Sends the request, following redirects, until an answer that is not
