@@ -50,6 +50,12 @@ constexpr int kNamingAttempts = 8;
 constexpr wchar_t kUserAgent[] = L"Mozilla/5.0 (compatible; Windows NT)";
 constexpr wchar_t kZoneStream[] = L":Zone.Identifier";
 
+struct InternetHandleTraits {
+  using Handle = HINTERNET;
+  static void Free(HINTERNET handle) { InternetCloseHandle(handle); }
+};
+using ScopedInternetHandle = win32::UniqueHandle<InternetHandleTraits>;
+
 constexpr DWORD kFirstSuccess = 200, kLastSuccess = 299;
 // 2xx answers that carry no body by definition.
 constexpr DWORD kNoContent = 204, kResetContent = 205;
@@ -82,9 +88,9 @@ struct Job {
   // The open network handles. Whoever closes them, the worker at the end of
   // a request or the cancelling side, takes them out first; the worker
   // makes no call once it has seen the cancel.
-  HINTERNET session = nullptr;
-  HINTERNET connection = nullptr;
-  HINTERNET request = nullptr;
+  ScopedInternetHandle session;
+  ScopedInternetHandle connection;
+  ScopedInternetHandle request;
   DownloadResult result;  // set before the end is posted
 };
 
@@ -115,36 +121,31 @@ DownloadResult Ended(DownloadEnd end, DWORD systemError = 0) {
 
 // Keeps a new handle where the cancelling side can close it. False, with
 // the handle closed, when the download was cancelled meanwhile.
-bool Keep(Job& job, HINTERNET Job::*slot, HINTERNET handle) {
-  {
-    std::lock_guard<std::mutex> hold(job.lock);
-    if (!job.cancelled) {
-      job.*slot = handle;
-      return true;
-    }
-  }
-  InternetCloseHandle(handle);
-  return false;
+bool Keep(Job& job, ScopedInternetHandle Job::*slot, HINTERNET handle) {
+  ScopedInternetHandle owned(handle);
+  std::lock_guard<std::mutex> hold(job.lock);
+  if (job.cancelled) return false;
+  job.*slot = std::move(owned);
+  return true;
 }
 
-// Closes the handles taken out of the job, the innermost first.
-void CloseTaken(HINTERNET request, HINTERNET connection, HINTERNET session) {
-  if (request) InternetCloseHandle(request);
-  if (connection) InternetCloseHandle(connection);
-  if (session) InternetCloseHandle(session);
-}
+// The handles taken out of a job. Declared before the lock's guard, they
+// are closed after it is released, the innermost first (members go in the
+// reverse order of their declaration).
+struct TakenHandles {
+  ScopedInternetHandle session;
+  ScopedInternetHandle connection;
+  ScopedInternetHandle request;
+};
 
 // The worker's end of a request (and, with the session, of the download):
 // closes what the cancelling side has not closed already.
 void CloseRequest(Job& job, bool withSession) {
-  HINTERNET request = nullptr, connection = nullptr, session = nullptr;
-  {
-    std::lock_guard<std::mutex> hold(job.lock);
-    request = std::exchange(job.request, nullptr);
-    connection = std::exchange(job.connection, nullptr);
-    if (withSession) session = std::exchange(job.session, nullptr);
-  }
-  CloseTaken(request, connection, session);
+  TakenHandles taken;
+  std::lock_guard<std::mutex> hold(job.lock);
+  taken.request = std::move(job.request);
+  taken.connection = std::move(job.connection);
+  if (withSession) taken.session = std::move(job.session);
 }
 
 // A failure of WinINet's to connect, send or receive.
@@ -433,7 +434,7 @@ HINTERNET Ask(Job& job, const Target& target, DownloadResult& failure) {
   HINTERNET session = nullptr;
   {
     std::lock_guard<std::mutex> hold(job.lock);
-    session = job.cancelled ? nullptr : job.session;
+    session = job.cancelled ? nullptr : job.session.get();
   }
   failure = Ended(DownloadEnd::kCancelled);
   if (!session) return nullptr;
@@ -718,16 +719,13 @@ HWND MessageWindow() {
 // Wine's WinINet finishes the call's wait first), and the partial file is
 // closed and removed now.
 void Cancel(Job& job) {
-  HINTERNET request = nullptr, connection = nullptr, session = nullptr;
-  {
-    std::lock_guard<std::mutex> hold(job.lock);
-    job.cancelled = true;
-    request = std::exchange(job.request, nullptr);
-    connection = std::exchange(job.connection, nullptr);
-    session = std::exchange(job.session, nullptr);
-    RemovePartialFile(job);
-  }
-  CloseTaken(request, connection, session);
+  TakenHandles taken;
+  std::lock_guard<std::mutex> hold(job.lock);
+  job.cancelled = true;
+  taken.request = std::move(job.request);
+  taken.connection = std::move(job.connection);
+  taken.session = std::move(job.session);
+  RemovePartialFile(job);
 }
 
 }  // namespace
