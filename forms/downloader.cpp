@@ -398,16 +398,17 @@ DownloadResult CopyBody(Job& job, HINTERNET request, DownloadProgress& progress)
       return BodyFailure(GetLastError(), GetTickCount64() - asked, job.receiveTimeout);
     }
     if (got == 0) break;
-    // Not a byte past the ceiling reaches the disk.
+    // Not a byte past the ceiling, nor of a body that is no program,
+    // reaches the disk.
     if (got > job.largestBytes - progress.received) return Ended(DownloadEnd::kTooLarge);
+    const DownloadEnd seen = Watch(job, watch, buffer.data(), got, progress.received + got);
+    if (seen != DownloadEnd::kSaved) return Ended(seen);
     DWORD error = 0;
     if (!WritePartialFile(job, buffer.data(), got, error)) {
       return Ended(error ? DownloadEnd::kCannotSave : DownloadEnd::kCancelled, error);
     }
     progress.received += got;
     SetProgress(job, progress);
-    const DownloadEnd seen = Watch(job, watch, buffer.data(), got, progress.received);
-    if (seen != DownloadEnd::kSaved) return Ended(seen);
   }
   if (IsCancelled(job)) return Ended(DownloadEnd::kCancelled);
   // WinINet ends a body cut halfway as if it were complete.
