@@ -1093,8 +1093,9 @@ TEST_P(WebBrowserDownloads, HandTheAddressToTheDownloadHandlerOnceAndNeverToTheD
   box->SetDownloadHandler([&handed](const char* address) { handed.push_back(address); });
   test::ShellOpenRecorder shell;
   ASSERT_TRUE(shell.installed());
-  // Port 1 on 127.0.0.1: nothing is ever fetched there.
-  const std::string address = "http://127.0.0.1:1/pifu/tubiao/x.exe";
+  // Port 1 on 127.0.0.1: nothing is ever fetched there. Not a program's
+  // address, which would go to the handler before the control had it.
+  const std::string address = "http://127.0.0.1:1/pifu/tubiao/x.shtml";
   box->Navigate(address.c_str());
   const VARIANT_BOOL cancel = road.event ? road.event(*box, sink.Get(), address) : VARIANT_FALSE;
   if (road.event) {
@@ -1110,7 +1111,7 @@ TEST_P(WebBrowserDownloads, HandTheAddressToTheDownloadHandlerOnceAndNeverToTheD
   EXPECT_TRUE(shell.opens().empty()) << "the default browser was given it";
 
   // The next address given goes there again.
-  const std::string next = "http://127.0.0.1:1/pifu/tubiao/y.exe";
+  const std::string next = "http://127.0.0.1:1/pifu/tubiao/y.shtml";
   box->Navigate(next.c_str());
   if (road.event) road.event(*box, sink.Get(), next);
   test::PumpMessages(100);
