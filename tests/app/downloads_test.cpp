@@ -175,7 +175,16 @@ struct Failure {
   test::HttpAnswer answer;
   bool refused;  // the site's port refuses connections
   const char* reason;
+  bool afterHost;  // the reason follows the site's host and port
 };
+
+test::HttpAnswer Reply(int status, const char* type, std::string body) {
+  test::HttpAnswer answer;
+  answer.status = status;
+  answer.contentType = type;
+  answer.body = std::move(body);
+  return answer;
+}
 
 test::HttpAnswer CutHalfway() {
   test::HttpAnswer answer = HeldInstaller();
@@ -188,17 +197,29 @@ TEST_F(InstallerDownloads, AFailureTellsTheUserOnceNamingTheSetAndTheReasonAndLe
   test::LoopbackSocket closed;  // bound, never listening
   ASSERT_NE(closed.port(), 0);
   const Failure failures[] = {
-      {"not found", test::ErrorPage(404), false, "服务器上没有这个文件（404）"},
-      {"a server error", test::ErrorPage(500), false, "服务器出错（500）"},
-      {"cut halfway", CutHalfway(), false, "连接中断，文件没有下载完整"},
-      {"refused", test::HttpAnswer(), true, nullptr},
+      {"not found", test::ErrorPage(404), false, "服务器上没有这个文件（404）", false},
+      {"a server error", test::ErrorPage(500), false, "服务器出错（500）", false},
+      {"cut halfway", CutHalfway(), false, "连接中断，文件没有下载完整", false},
+      {"refused", test::HttpAnswer(), true, nullptr, false},
+      // The site turned against the user: none of it is kept or offered to run.
+      {"a redirect back to itself", test::Redirect(302, kInstallerPath), false,
+       " 的跳转绕回了原处，下载已停止", true},
+      {"a page", Reply(200, "text/html", "<html><body>elsewhere</body></html>"), false,
+       " 发来的不是安装程序", true},
+      {"no content", Reply(204, "application/octet-stream", ""), false, " 发来的不是安装程序",
+       true},
+      {"a body that is no program",
+       Reply(200, "application/octet-stream", "PK" + std::string(100000, 'z')), false,
+       " 发来的不是安装程序", true},
   };
   for (const Failure& f : failures) {
     Answer([&f](const std::string&) { return f.answer; });
     const std::string base = f.refused ? closed.Address("") : server_.Address("");
     SetCatalogueBaseAddressForTests(base);
-    const std::string reason =
-        f.reason ? f.reason : "无法连接到 " + base.substr(7) + "：服务器拒绝了连接";
+    const std::string host = base.substr(7);  // after "http://"
+    const std::string reason = !f.reason ? "无法连接到 " + host + "：服务器拒绝了连接"
+                               : f.afterHost ? host + f.reason
+                                             : f.reason;
     const size_t seenBefore = boxes_.Seen().size();
     test::PressLink(test::LinkOfCard(page(), 1, test::kTitleLink));
     const std::vector<test::SeenMessageBox> seen = boxes_.WaitFor(seenBefore + 1, kWaitLimit);
