@@ -179,7 +179,8 @@ TEST_F(Downloader, LeavesNoFileAndNoPartialFileWhenTheServerFails) {
       {"a body shorter than its length", CutHalfway(), forms::DownloadEnd::kConnectionLost, 0},
       {"not found", test::ErrorPage(404), forms::DownloadEnd::kHttpStatus, 404},
       {"a server error", test::ErrorPage(500), forms::DownloadEnd::kHttpStatus, 500},
-      {"no answer at all", NeverAnswered(), forms::DownloadEnd::kTimedOut, 0},
+      // A site that sends its headers only after the wait looks the same.
+      {"no answer within the wait", NeverAnswered(), forms::DownloadEnd::kTimedOut, 0},
   };
   for (const FailedAnswer& a : answers) {
     test::HttpTestServer server([&a](const std::string&) { return a.answer; });
@@ -222,6 +223,9 @@ TEST_F(Downloader, TellsWhyItCouldNotStartAndWritesNothing) {
       // would ask that server for the path over HTTP.
       {"another scheme at a host and port that answer",
        "ftp://127.0.0.1:" + std::to_string(server.port()) + "/x.exe", false,
+       forms::DownloadEnd::kNotWebAddress},
+      {"an address longer than the longest",
+       server.Address("/" + std::string(forms::kLongestDownloadAddress, 'g') + ".exe"), false,
        forms::DownloadEnd::kNotWebAddress},
       {"a folder that is not there", server.Address("/x.exe"), true,
        forms::DownloadEnd::kCannotSave},
