@@ -1219,7 +1219,8 @@ TEST_F(WebBrowserTest, ADownloadBoxTakesAProgramFromItsControlBeforeItIsFetched)
 }
 
 // Sends WM_NULL to the window from a thread of its own until stopped, and
-// counts the answers and the sends the window did not answer in time.
+// counts the answers and the sends the window did not answer in time. Made
+// and stopped on the window's thread.
 class AnswerWatch {
  public:
   explicit AnswerWatch(HWND window)
@@ -1233,10 +1234,14 @@ class AnswerWatch {
             }
             Sleep(kPingPause);
           }
+          ended_ = true;
         }) {}
   ~AnswerWatch() { Stop(); }
   void Stop() {
     stop_ = true;
+    // A send may be on its way: the window answers it while the thread
+    // ends, or a join alone would leave it to time out.
+    while (!ended_) test::PumpMessages(1);
     if (thread_.joinable()) thread_.join();
   }
   int answered() const { return answered_; }
@@ -1250,6 +1255,7 @@ class AnswerWatch {
   std::atomic<bool> stop_{false};
   std::atomic<int> answered_{0};
   std::atomic<int> unanswered_{0};
+  std::atomic<bool> ended_{false};
   std::thread thread_;
 };
 
