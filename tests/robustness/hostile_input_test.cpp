@@ -22,6 +22,7 @@
 #include "tests/support/import_patch.h"
 #include "tests/support/peer_process.h"
 #include "tests/support/test_windows.h"
+#include "win32/dpi.h"
 #include "win32/gdiplus_flat.h"
 
 using namespace skin;
@@ -222,6 +223,38 @@ TEST(HostileInput, ThousandsOfRandomMouseMessagesFromAnotherProgramStartNoLoop) 
       EXPECT_LE(test::GdiHandleHighWater(), gdiAfterFirst) << "GDI objects piled up";
     }
   }
+}
+
+TEST(HostileInput, ADpiChangePostedByAnotherProgramRescalesNothingUnlessTheSystemReportsIt) {
+  // The session is at 96 DPI: the system reports 96 for every window.
+  constexpr int kSessionDpi = 96;
+  AttachedWindow window(100, 100, 623, 462, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ASSERT_TRUE(window.Attach(test::AttachOptions().Banner(80)));
+  const HWND w = window.get();
+  ASSERT_EQ(win32::DpiOfWindow(w), kSessionDpi);
+  RECT before;
+  GetWindowRect(w, &before);
+  struct Forgery {
+    const char* what;
+    int dpi;
+    LPARAM rect;  // an address in this process, or none at all
+  } forgeries[] = {
+      {"200 % with the window's own rectangle", 192, reinterpret_cast<LPARAM>(&before)},
+      {"500 % with the window's own rectangle", 480, reinterpret_cast<LPARAM>(&before)},
+      {"200 % with an address nobody owns", 192, 0x10},
+      {"the window's own DPI with an address nobody owns", kSessionDpi, 0x10},
+  };
+  for (const Forgery& f : forgeries) {
+    SCOPED_TRACE(f.what);
+    ASSERT_EQ(RunPeer(PeerPost(w, WM_DPICHANGED, MAKEWPARAM(f.dpi, f.dpi), f.rect)), 0);
+    test::PumpMessages();
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_TRUE(EqualRect(&r, &before));
+    EXPECT_EQ(BannerHeightOf(w), 80);
+    EXPECT_EQ(StatusHeightOf(w), 26);
+  }
+  EXPECT_TRUE(window.CloseButtonClicks());
 }
 
 // ---------------------------------------------------------------------------
