@@ -3,6 +3,9 @@
 //   set WINDOW NAME VALUE          SetPropA on the window
 //   text WINDOW LENGTH             SetWindowTextA with a title that long
 //   post WINDOW MESSAGE WPARAM LPARAM COUNT
+//   send WINDOW MESSAGE WPARAM LPARAM COUNT
+//                                  the same sent, each waited for (10 s at
+//                                  most)
 //   mouse WINDOW COUNT SEED WIDTH HEIGHT
 //                                  random mouse messages, client and
 //                                  non-client, around a WIDTH x HEIGHT window
@@ -100,6 +103,15 @@ int main(int argc, char** argv) {
       for (std::intptr_t n = 0; n < Number(argv[i + 5]); ++n) {
         PostMessageA(WindowOf(argv[i + 1]), static_cast<UINT>(Number(argv[i + 2])),
                      static_cast<WPARAM>(Number(argv[i + 3])), Number(argv[i + 4]));
+      }
+      i += 5;
+    } else if (command == "send" && left >= 5) {
+      constexpr UINT kSendMilliseconds = 10000;
+      for (std::intptr_t n = 0; n < Number(argv[i + 5]); ++n) {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutA(WindowOf(argv[i + 1]), static_cast<UINT>(Number(argv[i + 2])),
+                            static_cast<WPARAM>(Number(argv[i + 3])), Number(argv[i + 4]),
+                            SMTO_NORMAL, kSendMilliseconds, &answer);
       }
       i += 5;
     } else if (command == "mouse" && left >= 5) {

@@ -82,6 +82,12 @@ std::string PeerPost(HWND window, UINT message, WPARAM wParam, LPARAM lParam, in
          PeerArg(static_cast<std::intptr_t>(count));
 }
 
+std::string PeerSend(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int count) {
+  return " send " + PeerArg(window) + " " + PeerArg(static_cast<std::intptr_t>(message)) + " " +
+         PeerArg(static_cast<std::intptr_t>(wParam)) + " " + PeerArg(lParam) + " " +
+         PeerArg(static_cast<std::intptr_t>(count));
+}
+
 int RunPeer(const std::string& commands, PeerWait wait) {
   PROCESS_INFORMATION process = StartPeer(commands);
   if (!process.hProcess) return -1;

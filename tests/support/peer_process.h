@@ -15,9 +15,11 @@ std::string PeerArg(HWND window);
 std::string PeerArg(std::intptr_t value);
 
 // Commands of the peer, to be joined into one command line: writing a
-// property on a window, and posting it a message `count` times.
+// property on a window, and posting or sending it a message `count` times.
 std::string PeerSet(HWND window, const char* name, std::intptr_t value);
 std::string PeerPost(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int count = 1);
+// Sending it, each waited for: run the peer with PeerWait::kPumping.
+std::string PeerSend(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int count = 1);
 
 enum class PeerWait {
   kQuiet,    // what the peer posts waits in the queue until the test pumps
