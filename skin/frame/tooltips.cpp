@@ -71,8 +71,7 @@ LRESULT SendToTooltip(HWND tooltip, UINT message, WPARAM wParam, const void* add
 // from another thread or process is dropped before the control sees it.
 // (Posted ones never reach here: DropPostedPointerMessages.)
 LRESULT CALLBACK TooltipGuard(HWND tooltip, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                              DWORD_PTR owner) {
-  (void)owner;
+                              DWORD_PTR /*owner*/) {
   if (message == WM_NCDESTROY) RemoveWindowSubclass(tooltip, TooltipGuard, id);
   constexpr DWORD kFromAnotherThread = ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK;
   const bool own = g_ownAddress && reinterpret_cast<const void*>(lParam) == g_ownAddress;

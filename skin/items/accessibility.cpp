@@ -277,11 +277,12 @@ struct Answer {
   std::wstring atomName;
 };
 
-// The longest atom name there is.
+// The longest atom name there is, and the largest atom.
 constexpr int kAtomNameLength = 256;
+constexpr LRESULT kLargestAtom = 0xFFFF;
 
 std::wstring AtomNameOf(LRESULT value) {
-  if (value <= 0 || value > 0xFFFF) return std::wstring();
+  if (value <= 0 || value > kLargestAtom) return std::wstring();
   wchar_t name[kAtomNameLength] = {};
   const UINT length = GlobalGetAtomNameW(static_cast<ATOM>(value), name, kAtomNameLength);
   return std::wstring(name, length);

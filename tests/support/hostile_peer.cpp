@@ -93,10 +93,15 @@ int UncollectedAnswers(HWND window, int count) {
       answers.insert(static_cast<LRESULT>(answer));
     }
   }
+  constexpr LRESULT kLargestAtom = 0xFFFF;
+  constexpr int kAtomNameLength = 256;
   int live = 0;
   for (const LRESULT answer : answers) {
-    wchar_t name[256];
-    if (answer <= 0xFFFF && GlobalGetAtomNameW(static_cast<ATOM>(answer), name, 256)) ++live;
+    wchar_t name[kAtomNameLength];
+    if (answer <= kLargestAtom &&
+        GlobalGetAtomNameW(static_cast<ATOM>(answer), name, kAtomNameLength)) {
+      ++live;
+    }
   }
   return live;
 }
