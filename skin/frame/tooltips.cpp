@@ -3,6 +3,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "win32/failure_trace.h"
 #include "win32/scoped_handle.h"
 #include "win32/text_conversion.h"
@@ -51,8 +54,21 @@ bool CarriesPointer(UINT message) {
   }
 }
 
-// The id of the guard's subclass; its data is the owner window.
+// The id of the guard's subclass.
 constexpr UINT_PTR kTooltipGuardId = 1;
+
+// The guarded controls that exist, with their owners: a control leaves the
+// list when it is destroyed, by whoever.
+struct GuardedTooltip {
+  HWND tooltip;
+  HWND owner;
+};
+std::vector<GuardedTooltip> g_guarded;
+
+std::vector<GuardedTooltip>::iterator FindGuarded(HWND tooltip) {
+  return std::find_if(g_guarded.begin(), g_guarded.end(),
+                      [tooltip](const GuardedTooltip& g) { return g.tooltip == tooltip; });
+}
 
 // The address this thread's own tooltip code is sending right now: that
 // message is ours whatever else the thread is handling (a message another
@@ -71,8 +87,13 @@ LRESULT SendToTooltip(HWND tooltip, UINT message, WPARAM wParam, const void* add
 // from another thread or process is dropped before the control sees it.
 // (Posted ones never reach here: DropPostedPointerMessages.)
 LRESULT CALLBACK TooltipGuard(HWND tooltip, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                              DWORD_PTR /*owner*/) {
-  if (message == WM_NCDESTROY) RemoveWindowSubclass(tooltip, TooltipGuard, id);
+                              DWORD_PTR /*data*/) {
+  if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(tooltip, TooltipGuard, id);
+    if (const auto guarded = FindGuarded(tooltip); guarded != g_guarded.end()) {
+      g_guarded.erase(guarded);
+    }
+  }
   constexpr DWORD kFromAnotherThread = ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK;
   const bool own = g_ownAddress && reinterpret_cast<const void*>(lParam) == g_ownAddress;
   if (CarriesPointer(message) && !own && (InSendMessageEx(nullptr) & kFromAnotherThread) != 0) {
@@ -85,10 +106,8 @@ LRESULT CALLBACK TooltipGuard(HWND tooltip, UINT message, WPARAM wParam, LPARAM 
 // `owner`: a control closed from outside leaves a handle that may name
 // another window later.
 bool IsTooltipOf(HWND tooltip, HWND owner) {
-  if (!IsWindowOfThisThread(tooltip) || GetWindow(tooltip, GW_OWNER) != owner) return false;
-  DWORD_PTR guarded = 0;
-  return GetWindowSubclass(tooltip, TooltipGuard, kTooltipGuardId, &guarded) &&
-         guarded == reinterpret_cast<DWORD_PTR>(owner);
+  const auto guarded = FindGuarded(tooltip);
+  return guarded != g_guarded.end() && guarded->owner == owner && IsWindowOfThisThread(tooltip);
 }
 
 // A posted message comes through the thread's queue, from anyone: a
@@ -97,10 +116,7 @@ bool IsTooltipOf(HWND tooltip, HWND owner) {
 LRESULT CALLBACK DropPostedPointerMessages(int code, WPARAM removal, LPARAM lParam) {
   auto* message = reinterpret_cast<MSG*>(lParam);
   if (code == HC_ACTION && removal == PM_REMOVE && CarriesPointer(message->message)) {
-    DWORD_PTR owner = 0;
-    if (GetWindowSubclass(message->hwnd, TooltipGuard, kTooltipGuardId, &owner)) {
-      message->message = WM_NULL;
-    }
+    if (FindGuarded(message->hwnd) != g_guarded.end()) message->message = WM_NULL;
   }
   return CallNextHookEx(nullptr, code, removal, lParam);
 }
@@ -120,12 +136,12 @@ HWND MakeTooltipControl(HWND window) {
                                  WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
                                  GetModuleHandleA(nullptr), nullptr);
-  if (tooltip && !SetWindowSubclass(tooltip, TooltipGuard, kTooltipGuardId,
-                                    reinterpret_cast<DWORD_PTR>(window))) {
+  if (tooltip && !SetWindowSubclass(tooltip, TooltipGuard, kTooltipGuardId, 0)) {
     // Unguarded, it would take any program's pointers.
     DestroyWindow(tooltip);
     tooltip = nullptr;
   }
+  if (tooltip) g_guarded.push_back({tooltip, window});
   return win32::Traced(tooltip, "CreateWindowEx (tooltips)");
 }
 
