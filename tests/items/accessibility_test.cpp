@@ -278,6 +278,11 @@ TEST(AccessibleFrameAnswers, TwentyThousandUncollectedRequestsKeepMemoryAndAtoms
     EXPECT_GE(uncollected, 0) << "the requests were answered in time";
     EXPECT_LE(uncollected, kMostUncollected) << "answers still held as global atoms";
     EXPECT_LE(test::PrivateBytes(), before + kMostGrowth);
+    // The desktop's atom table, shared by every program, still takes a new
+    // atom.
+    const ATOM probe = GlobalAddAtomW(L"AccessibleAnswersAtomProbe");
+    EXPECT_NE(probe, 0) << "the global atom table is full";
+    if (probe) GlobalDeleteAtom(probe);
     // A screen reader that asks afterwards still gets the frame's object.
     EXPECT_EQ(test::RunPeer(" access " + w, test::PeerWait::kPumping), 0);
   }
