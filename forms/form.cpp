@@ -76,9 +76,10 @@ Form* FormOf(HWND window) {
 // The window moved to a display of another scale: the form and the forms
 // inside it (a page another window adopted) lay themselves out again, and
 // the window takes the rectangle the system suggests (if it can be read).
+// A DPI the system does not report for the window is another program's.
 LRESULT OnDpiChanged(HWND window, WPARAM wParam, LPARAM lParam) {
   const int dpi = LOWORD(wParam);
-  if (!win32::IsDisplayDpi(dpi)) return 0;
+  if (!win32::IsReportedDpiOfWindow(window, dpi)) return 0;
   for (const auto& form : g_forms) {
     const HWND other = form->Window();
     if (other == window || IsChild(window, other)) form->ApplyDpi(dpi);

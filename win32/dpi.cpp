@@ -22,15 +22,27 @@ int ScreenDpi() {
   return dpi > 0 ? dpi : kBaseDpi;
 }
 
+// The window's DPI as GetDpiForWindow reports it; 0 where the system has no
+// such call or gives no answer. Looked up at each call, as it is asked
+// rarely (attaching, a DPI change), and so that a test can stand in for it.
+int ReportedDpiOf(HWND window) {
+  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+  const auto getDpiForWindow = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
+  if (!getDpiForWindow || !window) return 0;
+  return static_cast<int>(getDpiForWindow(window));
+}
+
 }  // namespace
 
 int DpiOfWindow(HWND window) {
-  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-  static const auto getDpiForWindow = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
-  if (getDpiForWindow && window) {
-    if (const UINT dpi = getDpiForWindow(window)) return static_cast<int>(dpi);
-  }
+  if (const int dpi = ReportedDpiOf(window)) return dpi;
   return ScreenDpi();
+}
+
+bool IsReportedDpiOfWindow(HWND window, int dpi) {
+  if (!IsDisplayDpi(dpi)) return false;
+  const int reported = ReportedDpiOf(window);
+  return reported == 0 || reported == dpi;
 }
 
 int SystemDpi() {

@@ -27,6 +27,12 @@ int SystemMetricAt(int index, int dpi);
 // 500 %. Anything else (any program can send a DPI change) is ignored.
 inline bool IsDisplayDpi(int dpi) { return dpi >= kBaseDpi && dpi <= 5 * kBaseDpi; }
 
+// Whether the DPI a WM_DPICHANGED names is the window's DPI as the system
+// reports it (GetDpiForWindow): any program can post the message with any
+// DPI, and only the system's own change is acted on. Where the system has
+// no such call, any display DPI is taken.
+bool IsReportedDpiOfWindow(HWND window, int dpi);
+
 // Moves the window to the rectangle a WM_DPICHANGED suggests (its lParam).
 // Any program can post the message with any pointer: the rectangle is read
 // only where it can be, and taken only when its size is one a window can

@@ -55,7 +55,8 @@ void ForgetDeadWindows() {
   if (g_windowRegistry) {
     std::vector<HWND> dead;
     for (const auto& record : g_windowRegistry->records) {
-      if (!IsWindowOfThisThread(record->hWnd)) dead.push_back(record->hWnd);
+      const bool ours = record->threadId == GetCurrentThreadId();
+      if (ours && !IsWindowOfThisThread(record->hWnd)) dead.push_back(record->hWnd);
     }
     for (HWND window : dead) RemoveRecord(window);
   }

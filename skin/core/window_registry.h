@@ -49,10 +49,10 @@ struct SkinItem {
   std::int32_t nHeight = 0;
   std::int32_t nType = 0;
   std::int32_t nId = 0;
-  std::int32_t nIndex = 0;                 // the position the item got when it was added
-  std::optional<std::string> szText;       // absent counts as the empty text
-  HICON hIcon = nullptr;                   // not owned
-  std::unique_ptr<RECT> rcItem;            // hit rectangle
+  std::int32_t nIndex = 0;            // the position the item got when it was added
+  std::optional<std::string> szText;  // absent counts as the empty text
+  HICON hIcon = nullptr;              // not owned
+  std::unique_ptr<RECT> rcItem;       // hit rectangle
   std::int32_t bHot = 0;
   std::int32_t bDown = 0;
   std::int32_t bSelected = 0;
@@ -69,6 +69,10 @@ struct SkinItem {
 // window properties. Positions of items are 1-based; -1 means no item.
 struct WindowRecord {
   HWND hWnd = nullptr;
+  // The thread that made the record, the window's own: only that thread
+  // forgets the record when the window seems gone (to another thread every
+  // window of the first seems so).
+  DWORD threadId = GetCurrentThreadId();
   std::int32_t nItemCount = 0;
   std::int32_t nHotItem = -1;
   std::int32_t nDownItem = -1;
@@ -127,7 +131,8 @@ bool HasMaximizeButtons(const WindowRecord& record);
 void RemoveRecord(HWND window);
 
 // Forgets the records and states of windows that no longer exist (or were
-// destroyed without the engine seeing it).
+// destroyed without the engine seeing it). Records made on other threads
+// are left alone.
 void ForgetDeadWindows();
 
 // A page window is going: no tab keeps it, no window shows it any more.

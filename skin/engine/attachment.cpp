@@ -12,6 +12,7 @@
 #include "skin/engine/frame_proc.h"
 #include "skin/frame/frame_metrics.h"
 #include "skin/frame/rendering.h"
+#include "skin/items/accessibility.h"
 #include "skin/items/item_scaling.h"
 #include "skin/items/tab_geometry.h"
 
@@ -93,9 +94,9 @@ bool AttachWindow(HWND window, std::optional<std::int32_t> bannerHeight,
   const bool wantsMinimize = minimizeBox.value_or((style & WS_MINIMIZEBOX) != 0);
   // Asked only when not given: GetSystemMenu gives the window a private copy
   // of its menu. (value_or would evaluate its argument either way.)
-  const bool wantsMaximize = maximizeBox.has_value()
-                                 ? *maximizeBox
-                                 : (style & WS_MINIMIZEBOX) != 0 && SystemMenuOffersMaximize(window);
+  const bool wantsMaximize =
+      maximizeBox.has_value() ? *maximizeBox
+                              : (style & WS_MINIMIZEBOX) != 0 && SystemMenuOffersMaximize(window);
 
   if (!registered) {
     SetStyleBits(window, WS_CAPTION, WS_SYSMENU);
@@ -190,6 +191,7 @@ void UpdateMaximizeButtons(HWND window, std::optional<bool> maximized) {
 void ForgetAttachedWindow(HWND window) {
   const bool restored = RestorePreviousProc(window, FrameProc);
   RemoveRecord(window);
+  ForgetAccessibleObject(window);
   // The caches die with the window rather than leaking two DCs and bitmaps.
   ReleaseRenderCaches(window);
   // With the old procedure back, nothing calls the frame for this window

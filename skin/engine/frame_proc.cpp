@@ -239,8 +239,10 @@ LRESULT OnTimer(HWND window, WPARAM wParam, LPARAM lParam) {
 // The window moved to a monitor of another scale, or the scale changed.
 // The frame is scaled first, so that the window's own procedure (which lays
 // its controls out again) and the WM_SIZE of the new rectangle see it; the
-// render that size causes is the only one.
+// render that size causes is the only one. Any program can post the
+// message: a DPI the system does not report for the window is ignored.
 LRESULT OnDpiChanged(HWND window, WPARAM wParam, LPARAM lParam) {
+  if (!win32::IsReportedDpiOfWindow(window, LOWORD(wParam))) return 0;
   if (!ScaleWindowTo(window, LOWORD(wParam))) return Forward(window, WM_DPICHANGED, wParam, lParam);
   const LRESULT result = Forward(window, WM_DPICHANGED, wParam, lParam);
   win32::TakeSuggestedRect(window, lParam);

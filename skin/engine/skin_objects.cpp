@@ -8,6 +8,7 @@
 #include "skin/core/window_registry.h"
 #include "skin/engine/attachment.h"
 #include "skin/engine/skin_operations.h"
+#include "skin/items/accessibility.h"
 #include "win32/failure_trace.h"
 #include "win32/scoped_handle.h"
 
@@ -43,6 +44,7 @@ void CreateSkinObjects() {
 
 void ReleaseSkinObjects() {
   g_destructionWatch.reset();
+  ForgetAccessibleObjects();
   g_skinManager->operations->Destroy(g_skinManager);
   delete g_skinManager;
   g_skinManager = nullptr;

@@ -4,7 +4,10 @@
 #include <oleacc.h>
 #include <wrl/client.h>
 
+#include <algorithm>
+#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "skin/core/window_registry.h"
@@ -264,14 +267,104 @@ class FrameAccessible final : public win32::DispatchObject<IAccessible> {
   HWND window_;
 };
 
+// An answer to WM_GETOBJECT that may still wait for its client. Under Wine
+// it is a global atom whose name says where the marshalled object lies, and
+// collecting it (ObjectFromLresult) deletes the atom: an answer whose atom
+// is gone, or names something else now, was collected.
+struct Answer {
+  LRESULT value = 0;
+  WPARAM wParam = 0;
+  std::wstring atomName;
+};
+
+// The longest atom name there is, and the largest atom.
+constexpr int kAtomNameLength = 256;
+constexpr LRESULT kLargestAtom = 0xFFFF;
+
+std::wstring AtomNameOf(LRESULT value) {
+  if (value <= 0 || value > kLargestAtom) return std::wstring();
+  wchar_t name[kAtomNameLength] = {};
+  const UINT length = GlobalGetAtomNameW(static_cast<ATOM>(value), name, kAtomNameLength);
+  return std::wstring(name, length);
+}
+
+bool IsUncollected(const Answer& answer) {
+  return !answer.atomName.empty() && AtomNameOf(answer.value) == answer.atomName;
+}
+
+// Collects an answer nobody else did, as a client would: the atom goes and
+// the marshalled reference is released.
+void Collect(const Answer& answer) {
+  if (!IsUncollected(answer)) return;
+  ComPtr<IUnknown> object;
+  ObjectFromLresult(answer.value, IID_IUnknown, answer.wParam,
+                    reinterpret_cast<void**>(object.GetAddressOf()));
+}
+
+struct WindowAnswers {
+  HWND window = nullptr;
+  ComPtr<IAccessible> object;
+  std::deque<Answer> uncollected;
+};
+
+// The engine's thread only.
+std::vector<WindowAnswers>& AllAnswers() {
+  static std::vector<WindowAnswers> answers;
+  return answers;
+}
+
+WindowAnswers& AnswersOf(HWND window) {
+  auto& all = AllAnswers();
+  for (WindowAnswers& entry : all) {
+    if (entry.window == window) return entry;
+  }
+  all.push_back({window, nullptr, {}});
+  all.back().object.Attach(new FrameAccessible(window));
+  return all.back();
+}
+
+void Release(WindowAnswers& entry) {
+  for (const Answer& answer : entry.uncollected) Collect(answer);
+  entry.uncollected.clear();
+  entry.object.Reset();
+}
+
 }  // namespace
 
 LRESULT AccessibleObjectOf(HWND window, WPARAM wParam, LPARAM lParam) {
   // The object id comes as a 32-bit value, sign-extended or not.
   if (static_cast<LONG>(lParam) != OBJID_CLIENT || !FindRecord(window)) return 0;
-  ComPtr<IAccessible> object;
-  object.Attach(new FrameAccessible(window));
-  return LresultFromObject(kAccessibleId, wParam, object.Get());
+  WindowAnswers& entry = AnswersOf(window);
+  auto& uncollected = entry.uncollected;
+  uncollected.erase(std::remove_if(uncollected.begin(), uncollected.end(),
+                                   [](const Answer& a) { return !IsUncollected(a); }),
+                    uncollected.end());
+  while (uncollected.size() >= kMostUncollectedAnswers) {
+    Collect(uncollected.front());
+    uncollected.pop_front();
+  }
+  const LRESULT answer = LresultFromObject(kAccessibleId, wParam, entry.object.Get());
+  // Where the platform's answer is no atom, it keeps its own account.
+  Answer kept = {answer, wParam, AtomNameOf(answer)};
+  if (!kept.atomName.empty()) uncollected.push_back(std::move(kept));
+  return answer;
+}
+
+void ForgetAccessibleObject(HWND window) {
+  auto& all = AllAnswers();
+  for (auto entry = all.begin(); entry != all.end(); ++entry) {
+    if (entry->window != window) continue;
+    WindowAnswers gone = std::move(*entry);
+    all.erase(entry);
+    Release(gone);
+    return;
+  }
+}
+
+void ForgetAccessibleObjects() {
+  std::vector<WindowAnswers> all;
+  all.swap(AllAnswers());
+  for (WindowAnswers& entry : all) Release(entry);
 }
 
 UINT AccessibleClickMessage() {

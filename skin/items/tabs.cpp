@@ -237,12 +237,16 @@ std::int32_t RemoveTab(HWND window, const char* caption) {
 }
 
 // The routines are the engine's own; the properties name them for readers.
+// Only for windows of the calling thread: the engine's state of a window is
+// its thread's.
 void SetHelpClickHandler(HWND window, EventRoutine routine) {
+  if (!IsWindowOfThisThread(window)) return;
   WindowStateOf(window).helpRoutine = routine;
   WritePropAs(window, prop::kHelpRoutine, routine);
 }
 
 void SetMainMenuClickHandler(HWND window, EventRoutine routine) {
+  if (!IsWindowOfThisThread(window)) return;
   WindowStateOf(window).mainMenuRoutine = routine;
   WritePropAs(window, prop::kMainMenuRoutine, routine);
 }

@@ -28,7 +28,7 @@ std::int32_t SelectTab(HWND window, const char* caption);
 // Removes the first tab bearing the caption; 0 when none does.
 std::int32_t RemoveTab(HWND window, const char* caption);
 
-// These work on any window: they only set a property.
+// These work on any window of the calling thread, attached or not.
 void SetHelpClickHandler(HWND window, EventRoutine routine);
 void SetMainMenuClickHandler(HWND window, EventRoutine routine);
 

@@ -83,7 +83,8 @@ TEST_F(CataloguePage, KeepsItsDownloadBrowserOutOfSight) {
   RECT page;
   GetClientRect(this->page(), &page);
   HWND browser = nullptr;
-  for (HWND child = GetWindow(this->page(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+  for (HWND child = GetWindow(this->page(), GW_CHILD); child;
+       child = GetWindow(child, GW_HWNDNEXT)) {
     const RECT r = RectIn(child, this->page());
     if (r.left == 232 && r.top == 392) browser = child;
   }
@@ -151,6 +152,28 @@ TEST_F(CataloguePage, OpensAPreviewWindowSizedAndAimedForEachCard) {
   HWND again = NewestPreviewWindow(main(), extraWindows_);
   EXPECT_NE(again, nullptr);
   extraWindows_.push_back(again);
+}
+
+TEST_F(CataloguePage, APreviewIgnoresADpiChangeTheSystemDoesNotReport) {
+  forms::Form& preview = ShowPreview(CatalogueCards().front());
+  const HWND window = preview.Window();
+  extraWindows_.push_back(window);
+  HWND browser = GetWindow(window, GW_CHILD);
+  ASSERT_NE(browser, nullptr);
+  RECT before;
+  GetWindowRect(window, &before);
+  const RECT viewport = RectIn(browser, window);
+  // 200 %, with a rectangle twice the size: posted, as any program can.
+  const RECT suggested = {before.left, before.top, before.left + 2 * (before.right - before.left),
+                          before.top + 2 * (before.bottom - before.top)};
+  ASSERT_TRUE(PostMessageA(window, WM_DPICHANGED, MAKEWPARAM(192, 192),
+                           reinterpret_cast<LPARAM>(&suggested)));
+  test::PumpMessages();
+  RECT after;
+  GetWindowRect(window, &after);
+  EXPECT_TRUE(EqualRect(&after, &before));
+  const RECT unchanged = RectIn(browser, window);
+  EXPECT_TRUE(EqualRect(&unchanged, &viewport));
 }
 
 // Every card's links, pressed as the forms press them: the title and

@@ -8,6 +8,7 @@
 #include "app/catalogue_page.h"
 #include "app/preview_window.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/reported_dpi.h"
 #include "win32/dpi.h"
 
 namespace {
@@ -95,6 +96,10 @@ TEST_F(ScaledCatalogue, ADpiChangeLaysTheCataloguePageOutAgainAndLeaksNothing) {
     RECT r;
     GetWindowRect(main(), &r);
     const RECT suggested = {r.left, r.top, r.left + S(623, dpi), r.top + S(462, dpi)};
+    // The session has one DPI: the system's report of the window's follows
+    // the move.
+    const test::ReportedDpi reported(main(), dpi);
+    ASSERT_TRUE(reported.installed());
     SendMessageA(main(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
     test::PumpMessages();
   };

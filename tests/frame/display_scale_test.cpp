@@ -1,7 +1,8 @@
 // The drawn frame at display scales above 100 %: these tests run in a Wine
 // session at 144 DPI (150 %), where windows are made at their scaled size
 // and the engine reads the scale from the system; WM_DPICHANGED takes a
-// window on to 200 % and back.
+// window on to 200 % and back (the system's report of the window's DPI
+// stood in for, as the session has one DPI).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "tests/frame/frame_test_support.h"
 #include "tests/support/attached_window.h"
 #include "tests/support/import_patch.h"
+#include "tests/support/reported_dpi.h"
 #include "tests/support/test_windows.h"
 #include "win32/dib_section.h"
 #include "win32/scoped_gdi.h"
@@ -308,8 +310,12 @@ TEST_F(DisplayScale, ADpiChangeTakesTheSuggestedRectangleAndRendersOnceAtTheNewS
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
     g_regionsSet = 0;
-    SendMessageA(w, WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi),
-                 reinterpret_cast<LPARAM>(&c.suggested));
+    {
+      const test::ReportedDpi reported(w, c.dpi);
+      ASSERT_TRUE(reported.installed());
+      SendMessageA(w, WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi),
+                   reinterpret_cast<LPARAM>(&c.suggested));
+    }
     RECT r;
     GetWindowRect(w, &r);
     EXPECT_TRUE(EqualRect(&r, &c.suggested));
@@ -336,19 +342,26 @@ TEST_F(DisplayScale, AForgedDpiChangeNeitherCrashesNorScalesToNoDisplaysDpi) {
   struct Forgery {
     const char* what;
     int dpi;
+    bool reported;  // whether the system reports that DPI for the window
     LPARAM rect;
     int banner;  // what the banner is afterwards
   } forgeries[] = {
-      {"DPI 0", 0, reinterpret_cast<LPARAM>(&before), 120},
-      {"DPI 10000", 10000, reinterpret_cast<LPARAM>(&before), 120},
-      {"an empty rectangle", kDoubleDpi, reinterpret_cast<LPARAM>(&empty), 160},
-      {"a rectangle at an address nobody owns", kSessionDpi, 0x10, 120},
+      {"DPI 0", 0, true, reinterpret_cast<LPARAM>(&before), 120},
+      {"DPI 10000", 10000, true, reinterpret_cast<LPARAM>(&before), 120},
+      {"200 % where the system reports 150 %", kDoubleDpi, false, reinterpret_cast<LPARAM>(&before),
+       120},
+      {"an empty rectangle", kDoubleDpi, true, reinterpret_cast<LPARAM>(&empty), 160},
+      {"a rectangle at an address nobody owns", kSessionDpi, true, 0x10, 120},
   };
   for (const Forgery& f : forgeries) {
     SCOPED_TRACE(f.what);
     // Posted, as another program can.
     ASSERT_TRUE(PostMessageA(w, WM_DPICHANGED, MAKEWPARAM(f.dpi, f.dpi), f.rect));
-    test::PumpMessages();
+    {
+      const test::ReportedDpi reported(w, f.reported ? f.dpi : kSessionDpi);
+      ASSERT_TRUE(reported.installed());
+      test::PumpMessages();
+    }
     RECT r;
     GetWindowRect(w, &r);
     EXPECT_TRUE(EqualRect(&r, &before));
@@ -368,6 +381,7 @@ TEST_F(DisplayScale, DpiChangesLeakNoGdiObjects) {
         RECT r;
         GetWindowRect(w, &r);
         const RECT suggested = {r.left, r.top, r.left + S(623, dpi), r.top + S(462, dpi)};
+        const test::ReportedDpi reported(w, dpi);
         SendMessageA(w, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
         Skin().SetStatusText(w, "状态");
         test::PumpMessages();

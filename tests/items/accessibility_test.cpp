@@ -1,6 +1,6 @@
 // The drawn frame as a screen reader sees it: the accessible object of real
 // attached windows, read through AccessibleObjectFromWindow as a screen
-// reader reads it.
+// reader reads it; requests that nobody collects cost nothing lasting.
 #include <gtest/gtest.h>
 #include <windows.h>
 // After windows.h, which they need.
@@ -16,6 +16,7 @@
 #include "skin/core/window_registry.h"
 #include "tests/support/attached_window.h"
 #include "tests/support/frame_items.h"
+#include "tests/support/peer_process.h"
 #include "tests/support/test_windows.h"
 
 using namespace skin;
@@ -239,6 +240,53 @@ TEST_F(AccessibleFrame, TheDefaultActionDoesWhatAClickDoesOnTheWindowsOwnTurn) {
     EXPECT_EQ(TabItem(2).bSelected != 0, c.secondTabSelected);
   }
   EXPECT_EQ(object()->accDoDefaultAction(Child(kChildren + 1)), E_INVALIDARG);
+}
+
+TEST(AccessibleFrameAnswers, TwentyThousandUncollectedRequestsKeepMemoryAndAtomsBounded) {
+  constexpr int kRequests = 20000;
+  constexpr int kWarmRequests = 100;
+  // A handful of uncollected answers may stay; 20,000 filled the desktop's
+  // atom table and grew the program by 10 MB.
+  constexpr int kMostUncollected = 16;
+  constexpr size_t kMostGrowth = 1 << 20;
+  // The requests take some 30 s here: an answer is a marshalled object, a
+  // file mapping and an atom.
+  constexpr DWORD kFloodMilliseconds = 300000;
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  {
+    AttachedWindow window;
+    ASSERT_TRUE(
+        window.Attach(test::AttachOptions().Minimize(true).Maximize(true).Help().MainMenu()));
+    const std::string w = test::PeerArg(window.get());
+    // One object per window, however often it is asked for.
+    auto ask = [&window] {
+      ComPtr<IUnknown> object;
+      AccessibleObjectFromWindow(window.get(), static_cast<DWORD>(OBJID_CLIENT), IID_IUnknown,
+                                 reinterpret_cast<void**>(object.GetAddressOf()));
+      return object;
+    };
+    const ComPtr<IUnknown> first = ask();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(ask().Get(), first.Get());
+    // What answering makes once.
+    EXPECT_LE(test::RunPeer(" getobject " + w + " " + std::to_string(kWarmRequests),
+                            test::PeerWait::kPumping),
+              kMostUncollected);
+    const size_t before = test::PrivateBytes();
+    const int uncollected = test::RunPeer(" getobject " + w + " " + std::to_string(kRequests),
+                                          test::PeerWait::kPumping, kFloodMilliseconds);
+    EXPECT_GE(uncollected, 0) << "the requests were answered in time";
+    EXPECT_LE(uncollected, kMostUncollected) << "answers still held as global atoms";
+    EXPECT_LE(test::PrivateBytes(), before + kMostGrowth);
+    // The desktop's atom table, shared by every program, still takes a new
+    // atom.
+    const ATOM probe = GlobalAddAtomW(L"AccessibleAnswersAtomProbe");
+    EXPECT_NE(probe, 0) << "the global atom table is full";
+    if (probe) GlobalDeleteAtom(probe);
+    // A screen reader that asks afterwards still gets the frame's object.
+    EXPECT_EQ(test::RunPeer(" access " + w, test::PeerWait::kPumping), 0);
+  }
+  CoUninitialize();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "tests/support/import_patch.h"
 #include "tests/support/peer_process.h"
 #include "tests/support/test_windows.h"
+#include "win32/dpi.h"
 #include "win32/gdiplus_flat.h"
 
 using namespace skin;
@@ -110,32 +111,37 @@ constexpr DWORD kDeadlineMilliseconds = 20000;
 
 TEST(HostileInput, OnlyARealPressStartsTheMoveOrSizeLoopAndNeverInsideOne) {
   enum Press { kBanner, kBorder };
+  // The left button as far as GetKeyState goes: up, held down, or up after
+  // an odd number of presses (only the toggle bit set).
+  enum Button { kUp, kHeld, kToggled };
   struct Case {
     const char* what;
     bool sizable;
-    bool held;  // the left button down, as far as GetKeyState goes
+    Button button;
     std::vector<Press> presses;
     int moves, sizings;
   };
   const Case cases[] = {
-      {"banner presses posted with the button up", false, false, {kBanner, kBanner, kBanner}, 0, 0},
-      {"a banner press with the button held", false, true, {kBanner}, 1, 0},
+      {"banner presses posted with the button up", false, kUp, {kBanner, kBanner, kBanner}, 0, 0},
+      {"banner presses posted with the button up but toggled", false, kToggled, {kBanner}, 0, 0},
+      {"a banner press with the button held", false, kHeld, {kBanner}, 1, 0},
       {"banner presses with the button held: the later ones arrive inside the move loop",
        false,
-       true,
+       kHeld,
        {kBanner, kBanner, kBanner, kBanner, kBanner},
        1,
        0},
-      {"border presses posted with the button up", true, false, {kBorder, kBorder}, 0, 0},
-      {"a border press with the button held", true, true, {kBorder}, 0, 1},
+      {"border presses posted with the button up", true, kUp, {kBorder, kBorder}, 0, 0},
+      {"a border press posted with the button up but toggled", true, kToggled, {kBorder}, 0, 0},
+      {"a border press with the button held", true, kHeld, {kBorder}, 0, 1},
       {"border presses with the button held: the later ones arrive inside the size loop",
        true,
-       true,
+       kHeld,
        {kBorder, kBorder, kBorder},
        0,
        1},
-      {"a banner press arriving inside the size loop", true, true, {kBorder, kBanner}, 0, 1},
-      {"a border press on a window that is not sizable", false, true, {kBorder}, 0, 0},
+      {"a banner press arriving inside the size loop", true, kHeld, {kBorder, kBanner}, 0, 1},
+      {"a border press on a window that is not sizable", false, kHeld, {kBorder}, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,8 +171,8 @@ TEST(HostileInput, OnlyARealPressStartsTheMoveOrSizeLoopAndNeverInsideOne) {
     window.ClearMessages();
     ASSERT_EQ(RunPeer(commands), 0);
     {
-      std::optional<test::HeldLeftButton> held;
-      if (c.held) held.emplace();
+      std::optional<test::LeftButtonKeyState> button;
+      if (c.button != kUp) button.emplace(c.button == kHeld ? test::kKeyDown : test::kKeyToggled);
       const LoopBreaker breaker(w, kDeadlineMilliseconds);
       test::PumpMessages();
       EXPECT_FALSE(breaker.broke());
@@ -222,6 +228,38 @@ TEST(HostileInput, ThousandsOfRandomMouseMessagesFromAnotherProgramStartNoLoop) 
       EXPECT_LE(test::GdiHandleHighWater(), gdiAfterFirst) << "GDI objects piled up";
     }
   }
+}
+
+TEST(HostileInput, ADpiChangePostedByAnotherProgramRescalesNothingUnlessTheSystemReportsIt) {
+  // The session is at 96 DPI: the system reports 96 for every window.
+  constexpr int kSessionDpi = 96;
+  AttachedWindow window(100, 100, 623, 462, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ASSERT_TRUE(window.Attach(test::AttachOptions().Banner(80)));
+  const HWND w = window.get();
+  ASSERT_EQ(win32::DpiOfWindow(w), kSessionDpi);
+  RECT before;
+  GetWindowRect(w, &before);
+  struct Forgery {
+    const char* what;
+    int dpi;
+    LPARAM rect;  // an address in this process, or none at all
+  } forgeries[] = {
+      {"200 % with the window's own rectangle", 192, reinterpret_cast<LPARAM>(&before)},
+      {"500 % with the window's own rectangle", 480, reinterpret_cast<LPARAM>(&before)},
+      {"200 % with an address nobody owns", 192, 0x10},
+      {"the window's own DPI with an address nobody owns", kSessionDpi, 0x10},
+  };
+  for (const Forgery& f : forgeries) {
+    SCOPED_TRACE(f.what);
+    ASSERT_EQ(RunPeer(PeerPost(w, WM_DPICHANGED, MAKEWPARAM(f.dpi, f.dpi), f.rect)), 0);
+    test::PumpMessages();
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_TRUE(EqualRect(&r, &before));
+    EXPECT_EQ(BannerHeightOf(w), 80);
+    EXPECT_EQ(StatusHeightOf(w), 26);
+  }
+  EXPECT_TRUE(window.CloseButtonClicks());
 }
 
 // ---------------------------------------------------------------------------

@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "skin/core/skin_manager.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
+#include "skin/core/window_state.h"
 #include "skin/engine/frame_proc.h"
 #include "skin/engine/skin_objects.h"
 #include "tests/support/attached_window.h"
@@ -117,6 +119,79 @@ TEST(HostileLifetime, WindowsOfOtherProcessesAndThreadsAreRefusedAndLeftAsTheyWe
     EXPECT_FALSE(RecordKeptFor(window));
     EXPECT_FALSE(RedrawsLeakGdiObjects());
   }
+}
+
+// Runs a routine on a thread of its own and waits for it to end, for 20 s
+// at most, dispatching this thread's messages meanwhile (a routine that
+// sent to our windows would wait for them). False when it did not end.
+DWORD WINAPI RunRoutine(void* routine) {
+  (*static_cast<const std::function<void()>*>(routine))();
+  return 0;
+}
+
+bool RunOnAnotherThread(const std::function<void()>& routine) {
+  constexpr DWORD kDeadlineMilliseconds = 20000;
+  HANDLE thread = CreateThread(nullptr, 0, RunRoutine, const_cast<std::function<void()>*>(&routine),
+                               0, nullptr);
+  if (!thread) return false;
+  const DWORD start = GetTickCount();
+  bool ended = false;
+  while (!ended && GetTickCount() - start < kDeadlineMilliseconds) {
+    ended = MsgWaitForMultipleObjects(1, &thread, FALSE, kDeadlineMilliseconds, QS_ALLINPUT) ==
+            WAIT_OBJECT_0;
+    test::PumpMessages();
+  }
+  if (!ended) WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  return ended;
+}
+
+void OtherThreadsRoutine() {}
+
+TEST(HostileLifetime, OperationsFromAnotherThreadOnAWindowOfThisOneAreRefusedAndChangeNothing) {
+  AttachedWindow window;
+  ASSERT_TRUE(window.Attach(test::AttachOptions().Help()));
+  const HWND w = window.get();
+  test::TestWindow page(0, 0, 100, 100, WS_POPUP);
+  ASSERT_EQ(Skin().AddTab(w, "一", nullptr, 0, page.get(), std::nullopt), 1);
+  ASSERT_EQ(Skin().SelectTab(w, "一"), 1);
+  Skin().SetStatusText(w, "状态");
+  const size_t records = g_windowRegistry->records.size();
+  const std::int32_t items = FindRecord(w)->nItemCount;
+
+  struct Answers {
+    bool attached = true;
+    std::int32_t added = -1, selected = -1, removed = -1;
+    bool sizable = true;
+  } answers;
+  ASSERT_TRUE(RunOnAnotherThread([&answers, w] {
+    answers.attached = AttachPlainly(w);
+    answers.added = Skin().AddTab(w, "二", nullptr, 0, std::nullopt, std::nullopt);
+    answers.selected = Skin().SelectTab(w, "一");
+    answers.removed = Skin().RemoveTab(w, "一");
+    answers.sizable = Skin().EnableSizing(w, 300, 200);
+    Skin().SetStatusText(w, "别的线程");
+    Skin().SetHelpClickHandler(w, OtherThreadsRoutine);
+    Skin().RedrawAllWindows();
+  })) << "the other thread's operations did not end";
+  EXPECT_FALSE(answers.attached);
+  EXPECT_EQ(answers.added, 0);
+  EXPECT_EQ(answers.selected, 0);
+  EXPECT_EQ(answers.removed, 0);
+  EXPECT_FALSE(answers.sizable);
+
+  // Every record is kept, this window's as it was.
+  EXPECT_EQ(g_windowRegistry->records.size(), records);
+  const WindowRecord* record = FindRecord(w);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->nItemCount, items);
+  EXPECT_EQ(record->Item(record->nStatusItem).szText.value_or(""), "状态");
+  EXPECT_EQ(record->hWndShownPage, page.get());
+  EXPECT_EQ(ReadProp(w, prop::kSizable), 0);
+  const WindowState* state = FindWindowState(w);
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->helpRoutine, nullptr);
+  EXPECT_TRUE(window.CloseButtonClicks());
 }
 
 WNDPROC g_frameBelow = nullptr;

@@ -7,7 +7,6 @@ namespace test {
 namespace {
 
 // Long enough for a cold Wine start; a peer still running after it is stuck.
-constexpr DWORD kPeerMilliseconds = 15000;
 constexpr DWORD kPollMilliseconds = 20;
 constexpr char kPeerWindowClass[] = "HostilePeerWindow";
 
@@ -40,15 +39,15 @@ void EndPeer(PROCESS_INFORMATION& process) {
   process = {};
 }
 
-bool Ended(HANDLE process, PeerWait wait) {
+bool Ended(HANDLE process, PeerWait wait, DWORD milliseconds) {
   if (wait == PeerWait::kQuiet) {
-    return WaitForSingleObject(process, kPeerMilliseconds) == WAIT_OBJECT_0;
+    return WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0;
   }
   const DWORD start = GetTickCount();
   for (;;) {
     const DWORD waited = GetTickCount() - start;
-    if (waited >= kPeerMilliseconds) return false;
-    const DWORD woken = MsgWaitForMultipleObjects(1, &process, FALSE, kPeerMilliseconds - waited,
+    if (waited >= milliseconds) return false;
+    const DWORD woken = MsgWaitForMultipleObjects(1, &process, FALSE, milliseconds - waited,
                                                   QS_ALLINPUT | QS_SENDMESSAGE);
     if (woken == WAIT_OBJECT_0) return true;
     PumpMessages();
@@ -82,10 +81,16 @@ std::string PeerPost(HWND window, UINT message, WPARAM wParam, LPARAM lParam, in
          PeerArg(static_cast<std::intptr_t>(count));
 }
 
-int RunPeer(const std::string& commands, PeerWait wait) {
+std::string PeerSend(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int count) {
+  return " send " + PeerArg(window) + " " + PeerArg(static_cast<std::intptr_t>(message)) + " " +
+         PeerArg(static_cast<std::intptr_t>(wParam)) + " " + PeerArg(lParam) + " " +
+         PeerArg(static_cast<std::intptr_t>(count));
+}
+
+int RunPeer(const std::string& commands, PeerWait wait, DWORD milliseconds) {
   PROCESS_INFORMATION process = StartPeer(commands);
   if (!process.hProcess) return -1;
-  const bool ended = Ended(process.hProcess, wait);
+  const bool ended = Ended(process.hProcess, wait, milliseconds);
   DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);
   EndPeer(process);

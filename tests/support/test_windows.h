@@ -39,18 +39,29 @@ class TestWindow {
   HWND window_;
 };
 
-// The left button held down as far as this thread's key state goes (what
-// GetKeyState reads) for the length of a scope, so that a press a test sends
-// counts as a real one; the state before is put back at the end.
-class HeldLeftButton {
+// The left button's byte of this thread's key state (what GetKeyState
+// reads) set for the length of a scope; the state before is put back at the
+// end. The high bit says the key is down, the low bit only that it was
+// pressed an odd number of times (toggled).
+inline constexpr BYTE kKeyDown = 0x80;
+inline constexpr BYTE kKeyToggled = 0x01;
+
+class LeftButtonKeyState {
  public:
-  HeldLeftButton();
-  ~HeldLeftButton();
-  HeldLeftButton(const HeldLeftButton&) = delete;
-  HeldLeftButton& operator=(const HeldLeftButton&) = delete;
+  explicit LeftButtonKeyState(BYTE state);
+  ~LeftButtonKeyState();
+  LeftButtonKeyState(const LeftButtonKeyState&) = delete;
+  LeftButtonKeyState& operator=(const LeftButtonKeyState&) = delete;
 
  private:
   BYTE saved_[256];
+};
+
+// The left button held down, so that a press a test sends counts as a real
+// one.
+class HeldLeftButton : public LeftButtonKeyState {
+ public:
+  HeldLeftButton() : LeftButtonKeyState(kKeyDown) {}
 };
 
 // The window's rectangle in the client coordinates of its parent.
