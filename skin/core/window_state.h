@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+#include <set>
+
+#include "skin/core/frame_settings.h"
 #include "skin/core/render_cache.h"
 #include "skin/core/window_registry.h"
 
@@ -30,6 +33,10 @@ struct WindowState {
   int cacheStatus = 0;
   // The DPI they were rendered at.
   int cacheDpi = 0;
+  // The frame settings (see frame_settings.h), and the names of the
+  // properties written for them so far.
+  FrameSettings settings;
+  std::set<const char*> writtenSettings;
   // What the last render changed on the window, for the caller to repaint.
   win32::ScopedRegion changed;
   // The DPI the window is drawn at once a WM_DPICHANGED gave one; 0 until

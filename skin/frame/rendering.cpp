@@ -11,6 +11,7 @@
 #include "skin/core/color_and_font.h"
 #include "skin/core/dpi.h"
 #include "skin/core/drawing_resources.h"
+#include "skin/core/frame_settings.h"
 #include "skin/core/scaled_resources.h"
 #include "skin/core/skin_image.h"
 #include "skin/core/window_properties.h"
@@ -217,7 +218,8 @@ void DrawStatusBar(const Canvas& c, WindowRecord* record, bool sizable, bool max
     item.nTop = top;
     item.nWidth = c.width - (sizable ? m.statusTextMarginSizable : m.statusTextMargin);
     item.nHeight = c.status;
-    item.rcItem = MakeRect(item.nLeft, item.nTop, item.nLeft + item.nWidth, item.nTop + item.nHeight);
+    item.rcItem =
+        MakeRect(item.nLeft, item.nTop, item.nLeft + item.nWidth, item.nTop + item.nHeight);
   }
   if (sizable && !maximized) {
     DrawSpritePart(c.r, c.dc, c.width - m.gripFromCorner, c.height - m.gripFromCorner, m.gripSize,
@@ -318,8 +320,8 @@ void LayoutAndDrawItems(const Canvas& c, WindowRecord& record) {
   for (auto& item : record.Items) {
     if (item->nType != kCaptionButtonItem) continue;
     item->nLeft = cursor;
-    item->rcItem = MakeRect(item->nLeft, item->nTop, item->nLeft + item->nWidth,
-                            item->nTop + item->nHeight);
+    item->rcItem =
+        MakeRect(item->nLeft, item->nTop, item->nLeft + item->nWidth, item->nTop + item->nHeight);
     if (item->nId != kMaximizeButton) cursor -= c.m.buttonStep;
   }
   for (const auto& item : record.Items) {
@@ -360,8 +362,9 @@ void RenderFrame(HWND window, bool force) {
   // Asking for the title ran the window's own code: it may be gone now.
   if (!IsWindowOfThisThread(window)) return;
   state = &WindowStateOf(window);
-  const int banner = BannerHeightOf(window);
-  const int status = StatusHeightOf(window);
+  const FrameSettings settings = SettingsOf(window);
+  const int banner = settings.banner;
+  const int status = settings.status;
   const int oldWidth = state->cacheWidth;
   const int oldHeight = state->cacheHeight;
   const bool hadFrame = state->front.dc() && oldWidth > 0 && state->cacheBanner == banner &&
@@ -388,15 +391,16 @@ void RenderFrame(HWND window, bool force) {
                        : win32::ScopedRegion(CreateRectRgn(0, 0, width, height));
   SelectClipRgn(cache, state->changed.get());
 
-  const bool sizable = ReadProp(window, prop::kSizable) == 1;
-  const bool maximized = ReadProp(window, prop::kMaximized) != 0;
+  const bool sizable = settings.sizable;
+  const bool maximized = settings.maximized;
   {
     win32::ScopedGraphics graphics(cache);
     const Canvas c = {window, cache,   graphics.get(),        width, height, banner,
                       status, metrics, ScaledResourcesAt(dpi)};
 
     FillBackground(c);
-    if (GpImage* image = g_skinImage->operations->GetImage(g_skinImage)) DrawBannerPicture(c, image);
+    if (GpImage* image = g_skinImage->operations->GetImage(g_skinImage))
+      DrawBannerPicture(c, image);
     DrawGloss(c);
     if (c.status > 0) DrawStatusBar(c, record, sizable, maximized);
     gdip::GdipFlush(c.graphics, Gdiplus::FlushIntentionSync);
@@ -451,9 +455,9 @@ void ReleaseRenderCaches(HWND window) {
     state->cacheWidth = 0;
     state->cacheHeight = 0;
   }
-  for (const char* name : {prop::kCacheDC, prop::kCacheBitmap, prop::kCacheOldBitmap,
-                           prop::kBackDC, prop::kBackBitmap, prop::kBackOldBitmap,
-                           prop::kCacheWidth, prop::kCacheHeight}) {
+  for (const char* name :
+       {prop::kCacheDC, prop::kCacheBitmap, prop::kCacheOldBitmap, prop::kBackDC, prop::kBackBitmap,
+        prop::kBackOldBitmap, prop::kCacheWidth, prop::kCacheHeight}) {
     DeleteProp(window, name);
   }
 }
