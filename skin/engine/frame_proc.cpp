@@ -90,7 +90,7 @@ LRESULT OnNcCalcSize(HWND window, WPARAM wParam, LPARAM lParam) {
   if (wParam) {
     // The proposed rectangle stays as it is: the client area is the whole
     // window, and the system draws no frame of its own.
-    RepaintFrameEdges(window);
+    if (!IsSettingFrameRegion()) RepaintFrameEdges(window);
     return 1;
   }
   const LRESULT result = Forward(window, WM_NCCALCSIZE, wParam, lParam);
@@ -301,7 +301,9 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_NCCALCSIZE: return OnNcCalcSize(window, wParam, lParam);
     case WM_NCHITTEST: return OnNcHitTest(window, wParam, lParam);
     // The system would paint its frame over the drawn one.
-    case WM_NCPAINT: RepaintFrameEdges(window); return 0;
+    case WM_NCPAINT:
+      if (!IsSettingFrameRegion()) RepaintFrameEdges(window);
+      return 0;
     case kWmNcUahDrawCaption: {
       const LRESULT result = Forward(window, message, wParam, lParam);
       RepaintFrameEdges(window);

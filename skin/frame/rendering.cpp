@@ -500,21 +500,48 @@ bool MoveToNewSize(const Canvas& c, WindowState& state, const KeptLook& now,
   return true;
 }
 
-void SetRoundRegion(HWND window, int width, int height, const FrameMetrics& m) {
+}  // namespace
+
+namespace {
+
+// Set while the engine sets a window's region: SetWindowRgn carries out a
+// SetWindowPos of its own (under Wine with SWP_FRAMECHANGED), whose frame
+// messages need no repaint of the edges, as nothing drew over them.
+int g_settingRegion = 0;
+
+}  // namespace
+
+bool IsSettingFrameRegion() { return g_settingRegion > 0; }
+
+void SetFrameRegion(HWND window, bool shapeChanged) {
+  int width = 0;
+  int height = 0;
+  GetWindowSize(window, &width, &height);
+  const FrameMetrics& m = FrameMetricsAt(DpiOf(window));
   win32::ScopedRegion region(win32::Traced(
       CreateRoundRectRgn(0, 0, width + 1, height + 1, m.cornerEllipse, m.cornerEllipse),
       "CreateRoundRectRgn (window region)"));
   if (!region) return;
+  // At an unchanged shape the window keeps its region, unless another one
+  // was given to it meanwhile: reading it is one server request, setting it
+  // a move of the window with its frame messages.
+  if (!shapeChanged) {
+    win32::ScopedRegion current(CreateRectRgn(0, 0, 0, 0));
+    if (GetWindowRgn(window, current.get()) != ERROR && EqualRgn(current.get(), region.get())) {
+      return;
+    }
+  }
   // The window owns the region once it has taken it. Every caller
   // invalidates what changed itself: no redraw here.
-  if (SetWindowRgn(window, region.get(), FALSE)) {
+  ++g_settingRegion;
+  const bool taken = SetWindowRgn(window, region.get(), FALSE) != 0;
+  --g_settingRegion;
+  if (taken) {
     region.release();
   } else {
     win32::TraceFailure("SetWindowRgn");
   }
 }
-
-}  // namespace
 
 void RenderFrame(HWND window, bool force) {
   // Only windows of the engine's own thread are ever drawn on.
@@ -607,7 +634,9 @@ void RenderFrame(HWND window, bool force) {
   }
   state->look = std::move(look);
   if (record) SyncTooltips(window, *record);
-  SetRoundRegion(window, width, height, metrics);
+  // The corners move with every size; a forced render at the kept size
+  // leaves the region as it is.
+  SetFrameRegion(window, !hadFrame || width != oldWidth || height != oldHeight);
 }
 
 void InvalidateRendered(HWND window) {
