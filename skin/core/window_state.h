@@ -57,6 +57,8 @@ struct KeptLook {
   int right = 0;
   int sideRight = 0;
   int statusLeft = 0;
+  // Where the title text may draw.
+  RECT titleBox = {0, 0, 0, 0};
 };
 
 struct WindowState {

@@ -95,8 +95,11 @@ void DrawGloss(const Canvas& c) {
 // W x H: new ones for a forced render, the kept ones for a new size when
 // they are large enough. The caches are the engine's own; the properties
 // name them for readers. True when both bitmaps were kept.
-bool PrepareCaches(HWND window, WindowState& state, HDC screen, int width, int height,
-                   CacheFit fit) {
+bool PrepareCaches(HWND window, WindowState& state, int width, int height, CacheFit fit) {
+  // Kept bitmaps need no screen DC (a server round trip under Wine).
+  if (state.front.Keeps(width, height, fit) && state.back.Keeps(width, height, fit)) return true;
+  const win32::ScopedWindowDC screenDC(window);
+  HDC screen = screenDC.get();
   const bool first = !state.front.dc();
   const bool frontKept = state.front.Resize(screen, width, height, fit);
   const bool backKept = state.back.Resize(screen, width, height, fit);
@@ -307,15 +310,23 @@ Title TitleOf(HWND window, int width, const FrameMetrics& m) {
   return title;
 }
 
-void DrawTitle(const Canvas& c, const Title& title, bool inactive) {
+bool Meets(RECT box, const RECT* zone) { return !zone || IntersectRect(&box, &box, zone); }
+
+// With a zone, only what reaches into it is drawn (the DC clipped to it).
+void DrawTitle(const Canvas& c, const Title& title, bool inactive, const RECT* zone = nullptr,
+               const RECT* textBox = nullptr) {
   const FrameMetrics& m = c.m;
   int x = m.titleTextX;
   if (title.icon) {
-    DrawIconEx(c.dc, m.titleIconX, m.titleIconY, title.icon, m.titleIconSize, m.titleIconSize, 0,
-               nullptr, DI_NORMAL);
+    const RECT iconBox = {m.titleIconX, m.titleIconY, m.titleIconX + m.titleIconSize,
+                          m.titleIconY + m.titleIconSize};
+    if (Meets(iconBox, zone)) {
+      DrawIconEx(c.dc, m.titleIconX, m.titleIconY, title.icon, m.titleIconSize, m.titleIconSize, 0,
+                 nullptr, DI_NORMAL);
+    }
     x = m.titleTextXAfterIcon;
   }
-  if (!title.text.empty()) {
+  if (!title.text.empty() && (!textBox || Meets(*textBox, zone))) {
     DrawHaloText(c.dc, c.graphics, title.text, c.r.captionFont, x, m.titleTextY, 0, 0, nullptr,
                  inactive ? kInactiveAlpha : 255, m.dpi);
   }
@@ -344,9 +355,7 @@ RECT ReachOf(const SkinItem& item, const FrameMetrics& m) {
 // zone, only those that reach into it.
 void DrawItems(const Canvas& c, const WindowRecord& record, const RECT* zone = nullptr) {
   for (const auto& item : record.Items) {
-    if (!item->bVisible) continue;
-    RECT reach = ReachOf(*item, c.m);
-    if (zone && !IntersectRect(&reach, &reach, zone)) continue;
+    if (!item->bVisible || !Meets(ReachOf(*item, c.m), zone)) continue;
     DrawSkinItem(*item, c.dc, c.graphics, record.bInactive, c.m.dpi);
   }
 }
@@ -382,6 +391,7 @@ KeptLook LookOf(const Canvas& c, const WindowRecord* record, const Title& title,
   const HaloTextPlace place =
       PlaceOfHaloText(title.text, c.r.captionFont, textX, m.titleTextY, 0, 0, nullptr, m.dpi);
   look.left = std::max(look.left, int(place.box.right));
+  look.titleBox = place.box;
   inBands = place.box.bottom <= look.top;
   if (record) {
     for (std::int32_t position = 1; position <= record->nItemCount; ++position) {
@@ -417,12 +427,12 @@ KeptLook LookOf(const Canvas& c, const WindowRecord* record, const Title& title,
 // Draws again, over the frame the back cache holds, what reaches into the
 // zone: the title when asked, and the items.
 void RedrawZone(const Canvas& c, const WindowState& state, const RECT& zone, const Title* title,
-                const WindowRecord* record) {
+                const RECT* titleBox, const WindowRecord* record) {
   if (zone.left >= zone.right || zone.top >= zone.bottom) return;
   BitBlt(c.dc, zone.left, zone.top, zone.right - zone.left, zone.bottom - zone.top, state.back.dc(),
          zone.left, zone.top, SRCCOPY);
   IntersectClipRect(c.dc, zone.left, zone.top, zone.right, zone.bottom);
-  if (title) DrawTitle(c, *title, record && record->bInactive);
+  if (title) DrawTitle(c, *title, record && record->bInactive, &zone, titleBox);
   if (record) DrawItems(c, *record, &zone);
   SelectClipRgn(c.dc, nullptr);
 }
@@ -484,19 +494,22 @@ bool MoveToNewSize(const Canvas& c, WindowState& state, const KeptLook& now,
   const bool titleKept =
       was.title == now.title && was.left <= ow - right - 1 && now.left <= W - right;
   if (!titleKept) {
+    // What lies left of the moved parts at both sizes is as it was, unless
+    // the title changed.
+    const int zoneLeft = was.title == now.title ? std::max(0, std::min(ow, W) - right) : 0;
     int zoneRight = std::max(was.left, now.left);
     // Left-aligned pixels went right with the moved part, and into what the
     // size gained with the copied column.
     if (was.left > ow - right - 1) {
       zoneRight = std::max({zoneRight, was.left + std::max(0, W - ow), W - right});
     }
-    const RECT zone = {0, 0, std::min(zoneRight, W), top};
-    RedrawZone(c, state, zone, &title, record);
+    const RECT zone = {zoneLeft, 0, std::min(zoneRight, W), top};
+    RedrawZone(c, state, zone, &title, &now.titleBox, record);
     AddToRegion(changed, zone);
   }
   const bool statusKept = was.statusLeft >= 0 && now.statusLeft >= 0 &&
                           was.statusLeft <= ow - sideRight - 1 && now.statusLeft <= W - sideRight;
-  if (!statusKept) RedrawZone(c, state, {0, H - bottom, W, H}, nullptr, record);
+  if (!statusKept) RedrawZone(c, state, {0, H - bottom, W, H}, nullptr, nullptr, record);
   return true;
 }
 
@@ -576,12 +589,11 @@ void RenderFrame(HWND window, bool force) {
   WriteProp(window, prop::kCacheHeight, height);
 
   WindowRecord* record = FindRecord(window);
-  win32::ScopedWindowDC screen(window);
   // A forced render makes everything anew; a new size keeps the caches when
   // they are large enough, and then the kept frame is moved to the new size
   // where its look allows, or only the bands that the size changes are
   // drawn again.
-  const bool kept = PrepareCaches(window, *state, screen.get(), width, height,
+  const bool kept = PrepareCaches(window, *state, width, height,
                                   force ? CacheFit::kNewExact : CacheFit::kKeepOrGrow);
   HDC cache = state->front.dc();
   const bool sizable = settings.sizable;
