@@ -22,10 +22,7 @@ bool RenderCache::Resize(HDC screen, int width, int height, CacheFit fit) {
   if (!dc_) {
     dc_.reset(win32::Traced(CreateCompatibleDC(screen), "CreateCompatibleDC (render cache)"));
   }
-  if (fit == CacheFit::kKeepOrGrow && bitmap_ && width <= capacityWidth_ &&
-      height <= capacityHeight_) {
-    return true;
-  }
+  if (Keeps(width, height, fit)) return true;
   int newWidth = width;
   int newHeight = height;
   if (fit == CacheFit::kKeepOrGrow) {

@@ -32,6 +32,12 @@ class RenderCache {
   // True when the bitmap was kept, and with it its pixels.
   bool Resize(HDC screen, int width, int height, CacheFit fit);
 
+  // Whether Resize would keep the bitmap.
+  bool Keeps(int width, int height, CacheFit fit) const {
+    return fit == CacheFit::kKeepOrGrow && bitmap_ && width <= capacityWidth_ &&
+           height <= capacityHeight_;
+  }
+
   // Puts the displaced bitmap back, deletes the bitmap and the DC.
   void Release();
 

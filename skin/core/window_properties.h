@@ -76,13 +76,6 @@ inline std::int32_t ReadLengthProp(HWND window, const char* name) {
   return value > kLongestLength ? kLongestLength : static_cast<std::int32_t>(value);
 }
 
-inline std::int32_t BannerHeightOf(HWND window) {
-  return ReadLengthProp(window, prop::kBannerHeight);
-}
-inline std::int32_t StatusHeightOf(HWND window) {
-  return ReadLengthProp(window, prop::kStatusHeight);
-}
-
 // A handle or routine kept in a property.
 template <typename Handle>
 Handle ReadPropAs(HWND window, const char* name) {

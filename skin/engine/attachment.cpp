@@ -6,6 +6,7 @@
 
 #include "skin/controls/control_discovery.h"
 #include "skin/core/dpi.h"
+#include "skin/core/frame_settings.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "skin/core/window_state.h"
@@ -37,21 +38,12 @@ bool SystemMenuOffersMaximize(HWND window) {
 // Lengths a careless caller may give are held to what a window can have.
 std::int32_t SaneLength(std::int32_t length) { return std::clamp(length, 0, kLongestLength); }
 
-// Stores a height and tells whether it changed.
-bool UpdateHeight(HWND window, const char* name, std::int32_t height) {
-  if (ReadProp(window, name) == height) return false;
-  WriteProp(window, name, height);
-  return true;
-}
-
 // The properties hold the window's lengths at its DPI; its state keeps them
 // at 96 DPI. True when a height changed.
 bool WriteScaledLengths(HWND window, const WindowState& state, int dpi) {
-  bool heightsChanged = UpdateHeight(window, prop::kBannerHeight, Scale(state.logicalBanner, dpi));
-  heightsChanged =
-      UpdateHeight(window, prop::kStatusHeight, Scale(state.logicalStatus, dpi)) || heightsChanged;
-  WriteProp(window, prop::kMinWidth, SaneLength(Scale(state.logicalMinWidth, dpi)));
-  WriteProp(window, prop::kMinHeight, SaneLength(Scale(state.logicalMinHeight, dpi)));
+  bool heightsChanged = SetBannerHeight(window, Scale(state.logicalBanner, dpi));
+  heightsChanged = SetStatusHeight(window, Scale(state.logicalStatus, dpi)) || heightsChanged;
+  SetMinimumSize(window, Scale(state.logicalMinWidth, dpi), Scale(state.logicalMinHeight, dpi));
   return heightsChanged;
 }
 
@@ -125,7 +117,7 @@ bool AttachWindow(HWND window, std::optional<std::int32_t> bannerHeight,
                                     m.captionButtonWidth, m.captionButtonHeight, "", std::nullopt);
     }
     // The border sizes through the frame's own hit-testing, never the system's.
-    WriteProp(window, prop::kSizable, sizable ? 1 : 0);
+    SetSizable(window, sizable);
     SetStyleBits(window, WS_THICKFRAME);
 
     g_windowRegistry->records.push_back(std::move(record));
@@ -142,7 +134,7 @@ bool AttachWindow(HWND window, std::optional<std::int32_t> bannerHeight,
 bool EnableSizing(HWND window, std::optional<std::int32_t> minWidth,
                   std::optional<std::int32_t> minHeight) {
   if (!FindRecord(window)) return false;
-  WriteProp(window, prop::kSizable, 1);
+  SetSizable(window, true);
   WindowState& state = WindowStateOf(window);
   state.logicalMinWidth = SaneLength(minWidth.value_or(kDefaultMinWidth));
   state.logicalMinHeight = SaneLength(minHeight.value_or(kDefaultMinHeight));
@@ -185,7 +177,7 @@ void UpdateMaximizeButtons(HWND window, std::optional<bool> maximized) {
   const bool zoomed = maximized.value_or(IsZoomed(window) != 0);
   record->Item(kMaximizeItem).bVisible = zoomed ? 0 : 1;
   record->Item(kRestoreItem).bVisible = zoomed ? 1 : 0;
-  WriteProp(window, prop::kMaximized, zoomed ? 1 : 0);
+  SetMaximized(window, zoomed);
 }
 
 void ForgetAttachedWindow(HWND window) {

@@ -8,6 +8,7 @@
 #include "skin/controls/control_drawing.h"
 #include "skin/core/dpi.h"
 #include "skin/core/drawing_resources.h"
+#include "skin/core/frame_settings.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/window_registry.h"
@@ -54,9 +55,9 @@ LRESULT OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
   // it, not only SC_RESTORE through this procedure. Written only when it
   // changes: every property call is a server round trip under Wine, and a
   // live resize sends a WM_SIZE per step.
-  bool minimized = ReadProp(window, prop::kMinimized) != 0;
+  bool minimized = SettingsOf(window).minimized;
   if (minimized && (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED)) {
-    WriteProp(window, prop::kMinimized, 0);
+    SetMinimized(window, false);
     minimized = false;
   }
   if (!minimized) {
@@ -89,7 +90,7 @@ LRESULT OnNcCalcSize(HWND window, WPARAM wParam, LPARAM lParam) {
   if (wParam) {
     // The proposed rectangle stays as it is: the client area is the whole
     // window, and the system draws no frame of its own.
-    RepaintFrameEdges(window);
+    if (!IsSettingFrameRegion()) RepaintFrameEdges(window);
     return 1;
   }
   const LRESULT result = Forward(window, WM_NCCALCSIZE, wParam, lParam);
@@ -105,7 +106,7 @@ LRESULT OnNcHitTest(HWND window, WPARAM wParam, LPARAM lParam) {
   const int x = GET_X_LPARAM(lParam);
   const int y = GET_Y_LPARAM(lParam);
   // A maximised window has no border to size, as with a system frame.
-  if (ReadProp(window, prop::kSizable) == 1 && !IsZoomed(window)) {
+  if (SettingsOf(window).sizable && !IsZoomed(window)) {
     if (const auto code = BorderHitCode(r, x, y, DpiOf(window))) return *code;
   }
   // The system's codes over the caption buttons (windows with a maximise
@@ -164,8 +165,9 @@ LRESULT OnWindowPosChanging(HWND window, WPARAM wParam, LPARAM lParam) {
 
 LRESULT OnGetMinMaxInfo(HWND window, WPARAM wParam, LPARAM lParam) {
   auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-  info->ptMinTrackSize.x = ReadLengthProp(window, prop::kMinWidth);
-  info->ptMinTrackSize.y = ReadLengthProp(window, prop::kMinHeight);
+  const FrameSettings settings = SettingsOf(window);
+  info->ptMinTrackSize.x = settings.minWidth;
+  info->ptMinTrackSize.y = settings.minHeight;
   // Maximised, the window covers the work area of its own monitor: the task
   // bar stays, and one that hides itself can still be summoned. Asking the
   // task bars takes milliseconds (a round trip to the shell's process under
@@ -204,10 +206,10 @@ LRESULT OnSysCommand(HWND window, WPARAM wParam, LPARAM lParam) {
   }
   switch (wParam) {
     case SC_MINIMIZE:
-      WriteProp(window, prop::kMinimized, 1);
+      SetMinimized(window, true);
       return Forward(window, WM_SYSCOMMAND, wParam, lParam);
     case SC_RESTORE: {
-      WriteProp(window, prop::kMinimized, 0);
+      SetMinimized(window, false);
       UpdateMaximizeButtons(window, false);
       const LRESULT result = Forward(window, WM_SYSCOMMAND, wParam, lParam);
       // A window minimised from maximised comes back maximised.
@@ -301,7 +303,9 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_NCCALCSIZE: return OnNcCalcSize(window, wParam, lParam);
     case WM_NCHITTEST: return OnNcHitTest(window, wParam, lParam);
     // The system would paint its frame over the drawn one.
-    case WM_NCPAINT: RepaintFrameEdges(window); return 0;
+    case WM_NCPAINT:
+      if (!IsSettingFrameRegion()) RepaintFrameEdges(window);
+      return 0;
     case kWmNcUahDrawCaption: {
       const LRESULT result = Forward(window, message, wParam, lParam);
       RepaintFrameEdges(window);

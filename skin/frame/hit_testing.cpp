@@ -1,6 +1,7 @@
 // Border hit-testing and sizing.
 #include "skin/frame/hit_testing.h"
 
+#include "skin/core/frame_settings.h"
 #include "skin/core/window_properties.h"
 #include "skin/frame/frame_metrics.h"
 
@@ -40,7 +41,7 @@ bool LeftButtonIsDown() { return (GetKeyState(VK_LBUTTON) & 0x8000) != 0; }
 
 void StartBorderSizing(HWND window, WPARAM hitCode, LPARAM lParam) {
   if (IsZoomed(window) || hitCode < HTLEFT || hitCode > HTBOTTOMRIGHT) return;
-  if (ReadProp(window, prop::kSizable) != 1) return;
+  if (!SettingsOf(window).sizable) return;
   // HTLEFT .. HTBOTTOMRIGHT minus 9 are WMSZ_LEFT .. WMSZ_BOTTOMRIGHT, which
   // SC_SIZE takes in its low bits. Sent, so the sizing loop runs in here.
   SendMessageA(window, WM_SYSCOMMAND, SC_SIZE | (hitCode - 9), lParam);

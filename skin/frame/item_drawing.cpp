@@ -89,8 +89,8 @@ void DrawStatusText(const SkinItem& item, HDC dc, GpGraphics* graphics, const Sc
 void DrawSkinItem(const SkinItem& item, HDC dc, GpGraphics* graphics, bool inactive, int dpi) {
   // Making a graphics object costs more than a caption button's whole
   // drawing: only an item with text gets one of its own.
-  const bool drawsText = (item.nType == kTabItem || item.nType == kStatusTextItem) &&
-                         item.szText && !item.szText->empty();
+  const bool drawsText = (item.nType == kTabItem || item.nType == kStatusTextItem) && item.szText &&
+                         !item.szText->empty();
   if (!graphics && drawsText) {
     win32::ScopedGraphics own(dc);
     DrawSkinItem(item, dc, own.get(), inactive, dpi);
@@ -123,6 +123,7 @@ struct HaloLayers {
   int boxWidth;  // 0 for a layer that does not depend on the box's width
   int boxHeight;
   int margin96;  // the room left round the text, the same at every scale
+  bool boxed;    // laid out in a box (else from a point)
   // Where they go: the layer's top-left corner is the box's less margin.
   int width = 0;
   int height = 0;
@@ -198,6 +199,21 @@ win32::ScopedBitmap DrawLayer(const HaloLayers& layers, GpFont* font, GpStringFo
 const HaloLayers* LayersOf(const std::wstring& text, GpFont* font, GpStringFormat* format,
                            int width, int height, int margin) {
   const bool boxed = width > 0 && height > 0;
+  auto& kept = KeptHalos();
+  // Kept layers are found before anything is measured (a GDI+ call of tens
+  // of microseconds under Wine): the same box, or for a left-aligned text
+  // that fits its box, any box at least as wide as its layer.
+  for (auto entry = kept.begin(); entry != kept.end(); ++entry) {
+    if (entry->font != font || entry->format != format || entry->boxHeight != height ||
+        entry->boxed != boxed || entry->margin96 != margin || entry->text != text) {
+      continue;
+    }
+    const bool sameBox = entry->boxWidth == width;
+    const bool fitsWider = boxed && entry->boxWidth == 0 && entry->width <= width;
+    if (!sameBox && !fitsWider) continue;
+    if (entry != kept.begin()) kept.splice(kept.begin(), kept, entry);
+    return &kept.front();
+  }
   // A left-aligned text that fits its box on one line looks the same in any
   // wider box: its layer ends at the text, and a resize keeps it.
   Gdiplus::RectF line{};
@@ -211,14 +227,6 @@ const HaloLayers* LayersOf(const std::wstring& text, GpFont* font, GpStringForma
       keyWidth = 0;
     }
   }
-  auto& kept = KeptHalos();
-  for (auto entry = kept.begin(); entry != kept.end(); ++entry) {
-    if (entry->font == font && entry->format == format && entry->boxWidth == keyWidth &&
-        entry->boxHeight == height && entry->margin96 == margin && entry->text == text) {
-      if (entry != kept.begin()) kept.splice(kept.begin(), kept, entry);
-      return &kept.front();
-    }
-  }
   HaloLayers layers;
   layers.text = text;
   layers.font = font;
@@ -226,6 +234,7 @@ const HaloLayers* LayersOf(const std::wstring& text, GpFont* font, GpStringForma
   layers.boxWidth = keyWidth;
   layers.boxHeight = height;
   layers.margin96 = margin;
+  layers.boxed = boxed;
   if (boxed) {
     layers.width = layerWidth;
     layers.height = height;
@@ -283,6 +292,35 @@ void DrawHaloText(HDC dc, GpGraphics* graphics, const std::wstring& wide, GpFont
   BlendLayer(dc, layers->glow.get(), layers->width, layers->height, left, top, haloOffsets, 255);
   BlendLayer(dc, layers->white.get(), layers->width, layers->height, left, top, kInPlace,
              textAlpha);
+}
+
+HaloTextPlace PlaceOfItemText(const SkinItem& item, int dpi) {
+  if (item.nType != kStatusTextItem && item.nType != kTabItem) return {};
+  if (!item.szText || item.szText->empty()) return {};
+  const FrameMetrics& m = FrameMetricsAt(dpi);
+  const ScaledResources& r = ScaledResourcesAt(dpi);
+  if (item.nType == kTabItem) {
+    return PlaceOfHaloText(VisibleText(item), r.itemFont, item.nLeft,
+                           item.nTop + item.nHeight - m.tabCaptionHeight, item.nWidth,
+                           m.tabCaptionHeight, Resources().CenteredFormat, dpi);
+  }
+  return PlaceOfHaloText(VisibleText(item), r.itemFont, item.nLeft, item.nTop, item.nWidth,
+                         item.nHeight, Resources().LeftFormat, dpi);
+}
+
+HaloTextPlace PlaceOfHaloText(const std::wstring& text, GpFont* font, int x, int y, int width,
+                              int height, GpStringFormat* format, int dpi) {
+  HaloTextPlace place;
+  if (text.empty()) return place;
+  const FrameMetrics& m = FrameMetricsAt(dpi);
+  const HaloLayers* layers = LayersOf(text, font, format, width, height, m.textMargin);
+  if (!layers) return place;
+  const int d = m.haloOffset;
+  const int left = x - layers->margin;
+  const int top = y - layers->margin;
+  place.box = {left - d, top - d, left + layers->width + d, top + layers->height + d};
+  place.followsWidth = layers->boxWidth != 0;
+  return place;
 }
 
 void DrawSpritePart(HDC dc, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,

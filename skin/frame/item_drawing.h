@@ -33,6 +33,20 @@ void DrawHaloText(HDC dc, GpGraphics* graphics, const std::wstring& text, GpFont
                   int y, int width, int height, GpStringFormat* format, BYTE textAlpha = 255,
                   int dpi = kBaseDpi);
 
+// Where a halo text drawn with these arguments may touch the DC (empty for
+// no text), and whether that depends on the box's width: a left-aligned
+// text that fits its box on one line looks the same in any wider box.
+struct HaloTextPlace {
+  RECT box = {0, 0, 0, 0};
+  bool followsWidth = false;
+};
+HaloTextPlace PlaceOfHaloText(const std::wstring& text, GpFont* font, int x, int y, int width,
+                              int height, GpStringFormat* format, int dpi = kBaseDpi);
+
+// The same for the text of a tab or the status text, as DrawSkinItem draws
+// it; empty for any other item.
+HaloTextPlace PlaceOfItemText(const SkinItem& item, int dpi = kBaseDpi);
+
 // Copies a cell of the frame sprite into the DC, blending by its alpha and
 // stretching when the sizes differ (to the nearest pixel: every stretched
 // cell repeats the same pixels along the stretch).

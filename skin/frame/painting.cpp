@@ -1,6 +1,7 @@
 // Painting attached windows from their render caches.
 #include "skin/frame/painting.h"
 
+#include "skin/core/frame_settings.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "skin/core/window_state.h"
@@ -42,8 +43,9 @@ void RepaintFrameEdges(HWND window) {
   int width = 0;
   int height = 0;
   GetWindowSize(window, &width, &height);
-  const int banner = BannerHeightOf(window);
-  const int status = StatusHeightOf(window);
+  const FrameSettings settings = SettingsOf(window);
+  const int banner = settings.banner;
+  const int status = settings.status;
   const int strip = height - banner - status;
   const int inset = FrameMetricsAt(DpiOf(window)).panelInset;
   win32::ScopedWholeWindowDC dc(window);

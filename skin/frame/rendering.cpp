@@ -11,6 +11,7 @@
 #include "skin/core/color_and_font.h"
 #include "skin/core/dpi.h"
 #include "skin/core/drawing_resources.h"
+#include "skin/core/frame_settings.h"
 #include "skin/core/scaled_resources.h"
 #include "skin/core/skin_image.h"
 #include "skin/core/window_properties.h"
@@ -19,6 +20,7 @@
 #include "skin/frame/frame_geometry.h"
 #include "skin/frame/frame_metrics.h"
 #include "skin/frame/item_drawing.h"
+#include "skin/frame/size_moves.h"
 #include "skin/frame/sprite_cells.h"
 #include "skin/frame/tooltips.h"
 #include "win32/dib_section.h"
@@ -93,8 +95,11 @@ void DrawGloss(const Canvas& c) {
 // W x H: new ones for a forced render, the kept ones for a new size when
 // they are large enough. The caches are the engine's own; the properties
 // name them for readers. True when both bitmaps were kept.
-bool PrepareCaches(HWND window, WindowState& state, HDC screen, int width, int height,
-                   CacheFit fit) {
+bool PrepareCaches(HWND window, WindowState& state, int width, int height, CacheFit fit) {
+  // Kept bitmaps need no screen DC (a server round trip under Wine).
+  if (state.front.Keeps(width, height, fit) && state.back.Keeps(width, height, fit)) return true;
+  const win32::ScopedWindowDC screenDC(window);
+  HDC screen = screenDC.get();
   const bool first = !state.front.dc();
   const bool frontKept = state.front.Resize(screen, width, height, fit);
   const bool backKept = state.back.Resize(screen, width, height, fit);
@@ -206,19 +211,27 @@ void DrawBannerPicture(const Canvas& c, GpImage* image) {
   DrawFade(c.dc, 0, c.banner, c.width, fade, /*horizontal=*/false, 0, 255);
 }
 
-void DrawStatusBar(const Canvas& c, WindowRecord* record, bool sizable, bool maximized) {
+// The status-text item fills the status band, less room for the grip of a
+// sizable window.
+void PlaceStatusItem(const Canvas& c, WindowRecord* record, bool sizable) {
+  const FrameMetrics& m = c.m;
+  if (c.status <= 0 || !record || record->nStatusItem < 1 ||
+      record->nStatusItem > record->nItemCount) {
+    return;
+  }
+  SkinItem& item = record->Item(record->nStatusItem);
+  item.nLeft = m.statusTextLeft;
+  item.nTop = c.height - c.status - m.statusBandAbove;
+  item.nWidth = c.width - (sizable ? m.statusTextMarginSizable : m.statusTextMargin);
+  item.nHeight = c.status;
+  item.rcItem = MakeRect(item.nLeft, item.nTop, item.nLeft + item.nWidth, item.nTop + item.nHeight);
+}
+
+void DrawStatusBar(const Canvas& c, bool sizable, bool maximized) {
   const FrameMetrics& m = c.m;
   const int top = c.height - c.status - m.statusBandAbove;
   DrawSpritePart(c.r, c.dc, m.statusBandInset, top, c.width - 2 * m.statusBandInset, c.status,
                  sprite::kStatusX, sprite::kStatusY, sprite::kStatusWidth, sprite::kStatusHeight);
-  if (record && record->nStatusItem >= 1 && record->nStatusItem <= record->nItemCount) {
-    SkinItem& item = record->Item(record->nStatusItem);
-    item.nLeft = m.statusTextLeft;
-    item.nTop = top;
-    item.nWidth = c.width - (sizable ? m.statusTextMarginSizable : m.statusTextMargin);
-    item.nHeight = c.status;
-    item.rcItem = MakeRect(item.nLeft, item.nTop, item.nLeft + item.nWidth, item.nTop + item.nHeight);
-  }
   if (sizable && !maximized) {
     DrawSpritePart(c.r, c.dc, c.width - m.gripFromCorner, c.height - m.gripFromCorner, m.gripSize,
                    m.gripSize, sprite::kGripX, sprite::kGripY, sprite::kGripSize,
@@ -297,15 +310,23 @@ Title TitleOf(HWND window, int width, const FrameMetrics& m) {
   return title;
 }
 
-void DrawTitle(const Canvas& c, const Title& title, bool inactive) {
+bool Meets(RECT box, const RECT* zone) { return !zone || IntersectRect(&box, &box, zone); }
+
+// With a zone, only what reaches into it is drawn (the DC clipped to it).
+void DrawTitle(const Canvas& c, const Title& title, bool inactive, const RECT* zone = nullptr,
+               const RECT* textBox = nullptr) {
   const FrameMetrics& m = c.m;
   int x = m.titleTextX;
   if (title.icon) {
-    DrawIconEx(c.dc, m.titleIconX, m.titleIconY, title.icon, m.titleIconSize, m.titleIconSize, 0,
-               nullptr, DI_NORMAL);
+    const RECT iconBox = {m.titleIconX, m.titleIconY, m.titleIconX + m.titleIconSize,
+                          m.titleIconY + m.titleIconSize};
+    if (Meets(iconBox, zone)) {
+      DrawIconEx(c.dc, m.titleIconX, m.titleIconY, title.icon, m.titleIconSize, m.titleIconSize, 0,
+                 nullptr, DI_NORMAL);
+    }
     x = m.titleTextXAfterIcon;
   }
-  if (!title.text.empty()) {
+  if (!title.text.empty() && (!textBox || Meets(*textBox, zone))) {
     DrawHaloText(c.dc, c.graphics, title.text, c.r.captionFont, x, m.titleTextY, 0, 0, nullptr,
                  inactive ? kInactiveAlpha : 255, m.dpi);
   }
@@ -313,35 +334,227 @@ void DrawTitle(const Canvas& c, const Title& title, bool inactive) {
 
 // Caption buttons go leftwards from the right edge; maximise and the
 // restore button after it share one slot, as only one of them is visible.
-void LayoutAndDrawItems(const Canvas& c, WindowRecord& record) {
+void LayoutCaptionButtons(const Canvas& c, WindowRecord& record) {
   int cursor = c.width - c.m.firstButtonFromRight;
   for (auto& item : record.Items) {
     if (item->nType != kCaptionButtonItem) continue;
     item->nLeft = cursor;
-    item->rcItem = MakeRect(item->nLeft, item->nTop, item->nLeft + item->nWidth,
-                            item->nTop + item->nHeight);
+    item->rcItem =
+        MakeRect(item->nLeft, item->nTop, item->nLeft + item->nWidth, item->nTop + item->nHeight);
     if (item->nId != kMaximizeButton) cursor -= c.m.buttonStep;
-  }
-  for (const auto& item : record.Items) {
-    if (item->bVisible) DrawSkinItem(*item, c.dc, c.graphics, record.bInactive, c.m.dpi);
   }
 }
 
-void SetRoundRegion(HWND window, int width, int height, const FrameMetrics& m) {
+// Where an item may draw: its box, and the halo round a text.
+RECT ReachOf(const SkinItem& item, const FrameMetrics& m) {
+  return {item.nLeft - m.haloOffset, item.nTop - m.haloOffset,
+          item.nLeft + item.nWidth + m.haloOffset, item.nTop + item.nHeight + m.haloOffset};
+}
+
+// The visible items in list order, later ones over earlier ones; with a
+// zone, only those that reach into it.
+void DrawItems(const Canvas& c, const WindowRecord& record, const RECT* zone = nullptr) {
+  for (const auto& item : record.Items) {
+    if (!item->bVisible || !Meets(ReachOf(*item, c.m), zone)) continue;
+    DrawSkinItem(*item, c.dc, c.graphics, record.bInactive, c.m.dpi);
+  }
+}
+
+// What the caches show at this size besides the size itself, and where
+// its anchored parts lie; the items laid out already. Not valid when
+// something drawn reaches between the banner band and the status band.
+KeptLook LookOf(const Canvas& c, const WindowRecord* record, const Title& title, bool sizable,
+                bool maximized, GpImage* image) {
+  const FrameMetrics& m = c.m;
+  KeptLook look;
+  look.title = title.text;
+  look.icon = title.icon;
+  look.inactive = record && record->bInactive;
+  look.sizable = sizable;
+  look.maximized = maximized;
+  look.picture = image;
+  const bool grip = sizable && !maximized;
+  const int pictureRows =
+      image ? std::min(g_background.BackgroundHeight, c.banner + m.bannerFadeHeight) : 0;
+  const int pictureColumns = image ? std::min(g_background.BackgroundWidth, c.width) : 0;
+  look.top = std::max(
+      {c.banner + m.outlineWidth + m.haloOffset, m.glossHeight, pictureRows, m.borderPiece});
+  look.bottom = std::max(
+      {c.status + m.statusBandAbove + m.haloOffset, m.borderPiece, grip ? m.gripFromCorner : 0});
+  look.left = m.borderPiece;
+  look.right = std::max(m.borderPiece, pictureColumns);
+  look.sideRight = std::max(m.borderPiece, grip ? m.gripFromCorner : 0);
+  look.statusLeft = m.borderPiece;
+  bool inBands = true;
+  if (title.icon) look.left = std::max(look.left, m.titleIconX + m.titleIconSize);
+  const int textX = title.icon ? m.titleTextXAfterIcon : m.titleTextX;
+  const HaloTextPlace place =
+      PlaceOfHaloText(title.text, c.r.captionFont, textX, m.titleTextY, 0, 0, nullptr, m.dpi);
+  look.left = std::max(look.left, int(place.box.right));
+  look.titleBox = place.box;
+  inBands = place.box.bottom <= look.top;
+  if (record) {
+    for (std::int32_t position = 1; position <= record->nItemCount; ++position) {
+      const SkinItem& item = record->Item(position);
+      const bool caption = item.nType == kCaptionButtonItem;
+      const bool statusText = position == record->nStatusItem;
+      // Where a new size puts an item is not part of its look.
+      look.items.push_back({item.nType, item.nId, caption ? 0 : item.nLeft,
+                            statusText ? 0 : item.nTop, statusText ? 0 : item.nWidth, item.nHeight,
+                            item.bHot, item.bDown, item.bSelected, item.bVisible, item.hIcon,
+                            item.szText});
+      if (!item.bVisible) continue;
+      const RECT reach = ReachOf(item, m);
+      if (statusText) {
+        const HaloTextPlace text = PlaceOfItemText(item, m.dpi);
+        look.statusLeft = text.followsWidth || look.statusLeft < 0
+                              ? -1
+                              : std::max(look.statusLeft, int(text.box.right));
+        inBands = inBands && reach.top >= c.height - look.bottom;
+      } else if (caption) {
+        look.right = std::max(look.right, c.width - int(reach.left));
+        inBands = inBands && reach.bottom <= look.top;
+      } else {
+        look.left = std::max(look.left, int(reach.right));
+        inBands = inBands && reach.bottom <= look.top;
+      }
+    }
+  }
+  look.valid = inBands;
+  return look;
+}
+
+// Draws again, over the frame the back cache holds, what reaches into the
+// zone: the title when asked, and the items.
+void RedrawZone(const Canvas& c, const WindowState& state, const RECT& zone, const Title* title,
+                const RECT* titleBox, const WindowRecord* record) {
+  if (zone.left >= zone.right || zone.top >= zone.bottom) return;
+  BitBlt(c.dc, zone.left, zone.top, zone.right - zone.left, zone.bottom - zone.top, state.back.dc(),
+         zone.left, zone.top, SRCCOPY);
+  IntersectClipRect(c.dc, zone.left, zone.top, zone.right, zone.bottom);
+  if (title) DrawTitle(c, *title, record && record->bInactive, &zone, titleBox);
+  if (record) DrawItems(c, *record, &zone);
+  SelectClipRgn(c.dc, nullptr);
+}
+
+void AddToRegion(HRGN region, const RECT& box) {
+  if (box.left >= box.right || box.top >= box.bottom) return;
+  win32::ScopedRegion part(CreateRectRgnIndirect(&box));
+  CombineRgn(region, region, part.get(), RGN_OR);
+}
+
+// A new size of the same look, from the kept caches of the old size: the
+// parts anchored to the right and bottom edges moved, what the size gains
+// filled with copies of a column and a row that are alike all along, and
+// only the title and the status text drawn again, each where moving cannot
+// give its pixels (the picture passing under the title, a status text cut
+// by its box). False, with nothing done, where the look or the sizes do not
+// allow it. The changed boxes go to state.changed.
+bool MoveToNewSize(const Canvas& c, WindowState& state, const KeptLook& now,
+                   const WindowRecord* record, const Title& title, int oldWidth, int oldHeight) {
+  const KeptLook& was = state.look;
+  if (!was.valid || !now.valid || was.icon != now.icon || was.inactive != now.inactive ||
+      was.sizable != now.sizable || was.maximized != now.maximized || was.picture != now.picture ||
+      was.top != now.top || was.bottom != now.bottom || !(was.items == now.items)) {
+    return false;
+  }
+  const int W = c.width;
+  const int H = c.height;
+  const int ow = oldWidth;
+  const int oh = oldHeight;
+  const int edge = c.m.borderPiece;
+  const int top = now.top;
+  const int bottom = now.bottom;
+  const int right = std::max(was.right, now.right);
+  const int sideRight = std::max(was.sideRight, now.sideRight);
+  // The column and the row copied into what the size gains lie between the
+  // anchored parts of the old size, and the new size has room for them.
+  if (ow - right - 1 < edge || W - right < edge || ow - sideRight - 1 < edge ||
+      W - sideRight < edge || oh - bottom - 1 < top || H - bottom < top) {
+    return false;
+  }
+  HDC front = state.front.dc();
+  HDC back = state.back.dc();
+  // The back cache holds the banner band and the status band.
+  MoveColumns(front, 0, top, ow, W, right);
+  MoveColumns(back, 0, top, ow, W, right);
+  MoveColumns(front, top, oh, ow, W, sideRight);
+  MoveColumns(back, oh - bottom, oh, ow, W, sideRight);
+  MoveRows(front, W, oh, H, bottom, /*fill=*/true);
+  MoveRows(back, W, oh, H, bottom, /*fill=*/false);
+
+  HRGN changed = state.changed.get();
+  SetRectRgn(changed, 0, 0, 0, 0);
+  AddToRegion(changed, {std::min(ow, W) - right, 0, W, top});
+  AddToRegion(changed, {std::min(ow, W) - sideRight, top, W, H});
+  AddToRegion(changed, {0, std::min(oh, H) - bottom, W, H});
+
+  // The title, the icon and the tabs stay where they are unless the
+  // right-aligned parts reach them at either size.
+  const bool titleKept =
+      was.title == now.title && was.left <= ow - right - 1 && now.left <= W - right;
+  if (!titleKept) {
+    // What lies left of the moved parts at both sizes is as it was, unless
+    // the title changed.
+    const int zoneLeft = was.title == now.title ? std::max(0, std::min(ow, W) - right) : 0;
+    int zoneRight = std::max(was.left, now.left);
+    // Left-aligned pixels went right with the moved part, and into what the
+    // size gained with the copied column.
+    if (was.left > ow - right - 1) {
+      zoneRight = std::max({zoneRight, was.left + std::max(0, W - ow), W - right});
+    }
+    const RECT zone = {zoneLeft, 0, std::min(zoneRight, W), top};
+    RedrawZone(c, state, zone, &title, &now.titleBox, record);
+    AddToRegion(changed, zone);
+  }
+  const bool statusKept = was.statusLeft >= 0 && now.statusLeft >= 0 &&
+                          was.statusLeft <= ow - sideRight - 1 && now.statusLeft <= W - sideRight;
+  if (!statusKept) RedrawZone(c, state, {0, H - bottom, W, H}, nullptr, nullptr, record);
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// Set while the engine sets a window's region: SetWindowRgn carries out a
+// SetWindowPos of its own (under Wine with SWP_FRAMECHANGED), whose frame
+// messages need no repaint of the edges, as nothing drew over them.
+int g_settingRegion = 0;
+
+}  // namespace
+
+bool IsSettingFrameRegion() { return g_settingRegion > 0; }
+
+void SetFrameRegion(HWND window, bool shapeChanged) {
+  int width = 0;
+  int height = 0;
+  GetWindowSize(window, &width, &height);
+  const FrameMetrics& m = FrameMetricsAt(DpiOf(window));
   win32::ScopedRegion region(win32::Traced(
       CreateRoundRectRgn(0, 0, width + 1, height + 1, m.cornerEllipse, m.cornerEllipse),
       "CreateRoundRectRgn (window region)"));
   if (!region) return;
+  // At an unchanged shape the window keeps its region, unless another one
+  // was given to it meanwhile: reading it is one server request, setting it
+  // a move of the window with its frame messages.
+  if (!shapeChanged) {
+    win32::ScopedRegion current(CreateRectRgn(0, 0, 0, 0));
+    if (GetWindowRgn(window, current.get()) != ERROR && EqualRgn(current.get(), region.get())) {
+      return;
+    }
+  }
   // The window owns the region once it has taken it. Every caller
   // invalidates what changed itself: no redraw here.
-  if (SetWindowRgn(window, region.get(), FALSE)) {
+  ++g_settingRegion;
+  const bool taken = SetWindowRgn(window, region.get(), FALSE) != 0;
+  --g_settingRegion;
+  if (taken) {
     region.release();
   } else {
     win32::TraceFailure("SetWindowRgn");
   }
 }
-
-}  // namespace
 
 void RenderFrame(HWND window, bool force) {
   // Only windows of the engine's own thread are ever drawn on.
@@ -360,8 +573,9 @@ void RenderFrame(HWND window, bool force) {
   // Asking for the title ran the window's own code: it may be gone now.
   if (!IsWindowOfThisThread(window)) return;
   state = &WindowStateOf(window);
-  const int banner = BannerHeightOf(window);
-  const int status = StatusHeightOf(window);
+  const FrameSettings settings = SettingsOf(window);
+  const int banner = settings.banner;
+  const int status = settings.status;
   const int oldWidth = state->cacheWidth;
   const int oldHeight = state->cacheHeight;
   const bool hadFrame = state->front.dc() && oldWidth > 0 && state->cacheBanner == banner &&
@@ -375,49 +589,66 @@ void RenderFrame(HWND window, bool force) {
   WriteProp(window, prop::kCacheHeight, height);
 
   WindowRecord* record = FindRecord(window);
-  win32::ScopedWindowDC screen(window);
   // A forced render makes everything anew; a new size keeps the caches when
-  // they are large enough, and then only the bands that the size changes
-  // are drawn again, everything else being the same panel as before.
-  const bool kept = PrepareCaches(window, *state, screen.get(), width, height,
+  // they are large enough, and then the kept frame is moved to the new size
+  // where its look allows, or only the bands that the size changes are
+  // drawn again.
+  const bool kept = PrepareCaches(window, *state, width, height,
                                   force ? CacheFit::kNewExact : CacheFit::kKeepOrGrow);
   HDC cache = state->front.dc();
-  const bool bandsOnly = kept && hadFrame;
-  state->changed = bandsOnly
-                       ? ChangedBands(metrics, width, height, banner, status, oldWidth, oldHeight)
-                       : win32::ScopedRegion(CreateRectRgn(0, 0, width, height));
-  SelectClipRgn(cache, state->changed.get());
-
-  const bool sizable = ReadProp(window, prop::kSizable) == 1;
-  const bool maximized = ReadProp(window, prop::kMaximized) != 0;
+  const bool sizable = settings.sizable;
+  const bool maximized = settings.maximized;
+  GpImage* image = g_skinImage->operations->GetImage(g_skinImage);
+  const ScaledResources& resources = ScaledResourcesAt(dpi);
   {
+    // Laid out first: where the items go is part of the look.
+    const Canvas layout = {window, cache,  nullptr, width,    height,
+                           banner, status, metrics, resources};
+    PlaceStatusItem(layout, record, sizable);
+    if (record) LayoutCaptionButtons(layout, *record);
+  }
+  const Canvas bare = {window, cache, nullptr, width, height, banner, status, metrics, resources};
+  KeptLook look = LookOf(bare, record, title, sizable, maximized, image);
+  if (!state->changed) state->changed.reset(CreateRectRgn(0, 0, 0, 0));
+  const bool moved =
+      kept && hadFrame && MoveToNewSize(bare, *state, look, record, title, oldWidth, oldHeight);
+  if (!moved) {
+    state->changed = kept && hadFrame
+                         ? ChangedBands(metrics, width, height, banner, status, oldWidth, oldHeight)
+                         : win32::ScopedRegion(CreateRectRgn(0, 0, width, height));
+    SelectClipRgn(cache, state->changed.get());
     win32::ScopedGraphics graphics(cache);
-    const Canvas c = {window, cache,   graphics.get(),        width, height, banner,
-                      status, metrics, ScaledResourcesAt(dpi)};
+    const Canvas c = {window, cache,  graphics.get(), width,    height,
+                      banner, status, metrics,        resources};
 
     FillBackground(c);
-    if (GpImage* image = g_skinImage->operations->GetImage(g_skinImage)) DrawBannerPicture(c, image);
+    if (image) DrawBannerPicture(c, image);
     DrawGloss(c);
-    if (c.status > 0) DrawStatusBar(c, record, sizable, maximized);
+    if (c.status > 0) DrawStatusBar(c, sizable, maximized);
     gdip::GdipFlush(c.graphics, Gdiplus::FlushIntentionSync);
     DrawClientPanel(c);
     DrawBorder(c);
 
     // The back cache keeps the frame without title and items, so that a
     // single item can be redrawn over a clean background later. Items lie
-    // in the banner and the status band: only those are ever read back.
+    // in the banner band and the status band: only those are ever read
+    // back.
     gdip::GdipFlush(c.graphics, Gdiplus::FlushIntentionSync);
     HDC back = state->back.dc();
-    BitBlt(back, 0, 0, width, banner, cache, 0, 0, SRCCOPY);
-    const int statusTop = height - status - metrics.statusBandAbove;
-    if (status > 0) BitBlt(back, 0, statusTop, width, status, cache, 0, statusTop, SRCCOPY);
+    const int bannerRows = std::max(banner, look.top);
+    BitBlt(back, 0, 0, width, bannerRows, cache, 0, 0, SRCCOPY);
+    const int statusTop = std::min(height - status - metrics.statusBandAbove, height - look.bottom);
+    BitBlt(back, 0, statusTop, width, height - statusTop, cache, 0, statusTop, SRCCOPY);
 
     DrawTitle(c, title, record && record->bInactive);
-    if (record) LayoutAndDrawItems(c, *record);
+    if (record) DrawItems(c, *record);
+    SelectClipRgn(cache, nullptr);
   }
-  SelectClipRgn(cache, nullptr);
+  state->look = std::move(look);
   if (record) SyncTooltips(window, *record);
-  SetRoundRegion(window, width, height, metrics);
+  // The corners move with every size; a forced render at the kept size
+  // leaves the region as it is.
+  SetFrameRegion(window, !hadFrame || width != oldWidth || height != oldHeight);
 }
 
 void InvalidateRendered(HWND window) {
@@ -451,9 +682,9 @@ void ReleaseRenderCaches(HWND window) {
     state->cacheWidth = 0;
     state->cacheHeight = 0;
   }
-  for (const char* name : {prop::kCacheDC, prop::kCacheBitmap, prop::kCacheOldBitmap,
-                           prop::kBackDC, prop::kBackBitmap, prop::kBackOldBitmap,
-                           prop::kCacheWidth, prop::kCacheHeight}) {
+  for (const char* name :
+       {prop::kCacheDC, prop::kCacheBitmap, prop::kCacheOldBitmap, prop::kBackDC, prop::kBackBitmap,
+        prop::kBackOldBitmap, prop::kCacheWidth, prop::kCacheHeight}) {
     DeleteProp(window, name);
   }
 }

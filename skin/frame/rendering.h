@@ -11,6 +11,15 @@ namespace skin {
 // false nothing happens while the window keeps the size of the last render.
 void RenderFrame(HWND window, bool force);
 
+// Gives the window its rounded region for its size. With shapeChanged
+// false (the size of the region it was given last) the region is set only
+// when the window has another one.
+void SetFrameRegion(HWND window, bool shapeChanged);
+
+// True while SetFrameRegion sets a region: the frame messages that causes
+// need no repaint of the window's edges.
+bool IsSettingFrameRegion();
+
 // Invalidates, without erase, what the window's last render changed: the
 // whole window, or after a new size the bands that the size changes.
 void InvalidateRendered(HWND window);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "skin/core/frame_settings.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_state.h"
 #include "skin/frame/hit_testing.h"
@@ -164,7 +165,7 @@ bool FollowPendingDrag(HWND window, UINT message, int x, int y) {
 // sized once the mouse moves on.
 bool StartDrag(HWND window, int x, int y) {
   if (!InDragStrip(window, y) || !LeftButtonIsDown() || SystemLoop::Running()) return false;
-  if (!ReadProp(window, prop::kMaximized)) {
+  if (!SettingsOf(window).maximized) {
     // The system's move loop runs inside this call, until the button is up.
     ReleaseCapture();
     SendMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, 0);

@@ -1,6 +1,7 @@
 // Opening the system menu from the drawn frame.
 #include "skin/items/system_menu.h"
 
+#include "skin/core/frame_settings.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 
@@ -18,7 +19,7 @@ bool CanMaximize(HWND window) {
   return record && ReadProp(window, prop::kHasMaximizeBox) == 1 && HasMaximizeButtons(*record);
 }
 
-bool CanResize(HWND window) { return FindRecord(window) && ReadProp(window, prop::kSizable) == 1; }
+bool CanResize(HWND window) { return FindRecord(window) && SettingsOf(window).sizable; }
 
 void PrepareSystemMenu(HWND window, HMENU menu) {
   const bool zoomed = IsZoomed(window) != 0;

@@ -8,6 +8,7 @@
 #include "skin/controls/control_discovery.h"
 #include "skin/core/decoders.h"
 #include "skin/core/drawing_resources.h"
+#include "skin/core/frame_settings.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_state.h"
 #include "skin/core/dpi.h"
@@ -164,10 +165,10 @@ std::int32_t AddTab(HWND window, const char* caption, const void* iconData, std:
   if (!record) return 0;
   const TabMetrics t = TabMetricsAt(DpiOf(window));
   if (BannerHeightOf(window) < t.bannerHeight) {
-    WriteProp(window, prop::kBannerHeight, t.bannerHeight);
+    SetBannerHeight(window, t.bannerHeight);
     if (WindowState* state = FindWindowState(window)) state->logicalBanner = tabs::kBannerHeight;
     RenderFrame(window, true);
-    if (!ReadProp(window, prop::kMinimized)) InvalidateRect(window, nullptr, FALSE);
+    if (!SettingsOf(window).minimized) InvalidateRect(window, nullptr, FALSE);
     PlacePageWindow(window);
     // Rendering and placing ran the window's and the page's own code.
     record = FindRecord(window);

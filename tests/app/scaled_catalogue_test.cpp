@@ -3,6 +3,8 @@
 // scaled size; WM_DPICHANGED takes the main window on to 200 % and back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "app/catalogue_page.h"
@@ -107,13 +109,27 @@ TEST_F(ScaledCatalogue, ADpiChangeLaysTheCataloguePageOutAgainAndLeaksNothing) {
   ExpectLaidOutAt(main(), page(), kDoubleDpi);
   change(kSessionDpi);
   ExpectLaidOutAt(main(), page(), kSessionDpi);
-  // Fonts, thumbnails and icons of the old scale go with it.
-  const unsigned warm = test::GdiHandleHighWater();
-  for (int round = 0; round < 10; ++round) {
+  // Fonts, thumbnails and icons of the old scale go with it. The highest
+  // handle slot moves up and down from one change to the next (freed slots
+  // are reused in the order they were freed): the highest over a run of
+  // changes is what must not grow.
+  auto highestOver = [&change](int rounds) {
+    unsigned highest = 0;
+    for (int round = 0; round < rounds; ++round) {
+      change(kDoubleDpi);
+      change(kSessionDpi);
+      highest = std::max(highest, test::GdiHandleHighWater());
+    }
+    return highest;
+  };
+  constexpr int kRoundsMeasured = 8;
+  constexpr int kRoundsBetween = 12;
+  const unsigned warm = highestOver(kRoundsMeasured);
+  for (int round = 0; round < kRoundsBetween; ++round) {
     change(kDoubleDpi);
     change(kSessionDpi);
   }
-  EXPECT_LE(test::GdiHandleHighWater(), warm + 2);
+  EXPECT_LE(highestOver(kRoundsMeasured), warm + 2);
 }
 
 TEST_F(ScaledCatalogue, APreviewShowsTheSamePartOfTheArticleAtItsScaledSize) {

@@ -15,6 +15,7 @@
 #include "skin/frame/frame_geometry.h"
 #include "skin/frame/item_drawing.h"
 #include "skin/frame/maximized_area.h"
+#include "skin/frame/rendering.h"
 #include "skin/frame/sprite_cells.h"
 #include "skin/items/tabs.h"
 #include "tests/frame/frame_test_support.h"
@@ -43,17 +44,35 @@ struct HitCase {
 
 TEST(FrameProc, HitTestsTheBorderZonesAlsoLeftOfThePrimaryMonitor) {
   const HitCase cases[] = {
-      {5, 5, HTTOPLEFT},      {50, 2, HTTOP},        {2, 50, HTLEFT},
-      {199, 149, HTBOTTOMRIGHT}, {195, 5, HTTOPRIGHT}, {5, 145, HTBOTTOMLEFT},
-      {198, 50, HTRIGHT},     {50, 148, HTBOTTOM},   {50, 50, HTCLIENT},
-      {11, 50, HTCLIENT},     {4, 50, HTCLIENT},     {3, 50, HTLEFT},
+      {5, 5, HTTOPLEFT},
+      {50, 2, HTTOP},
+      {2, 50, HTLEFT},
+      {199, 149, HTBOTTOMRIGHT},
+      {195, 5, HTTOPRIGHT},
+      {5, 145, HTBOTTOMLEFT},
+      {198, 50, HTRIGHT},
+      {50, 148, HTBOTTOM},
+      {50, 50, HTCLIENT},
+      {11, 50, HTCLIENT},
+      {4, 50, HTCLIENT},
+      {3, 50, HTLEFT},
       // The corner zones reach exactly 10 px in from each edge they touch,
       // the edge zones 3 px.
-      {190, 149, HTBOTTOMRIGHT}, {189, 149, HTBOTTOM}, {199, 140, HTBOTTOMRIGHT},
-      {199, 139, HTRIGHT},    {10, 1, HTTOPLEFT},    {11, 1, HTTOP},
-      {1, 10, HTTOPLEFT},     {1, 11, HTLEFT},       {190, 1, HTTOPRIGHT},
-      {1, 140, HTBOTTOMLEFT}, {197, 50, HTRIGHT},    {196, 50, HTCLIENT},
-      {50, 3, HTTOP},         {50, 4, HTCLIENT},     {50, 147, HTBOTTOM},
+      {190, 149, HTBOTTOMRIGHT},
+      {189, 149, HTBOTTOM},
+      {199, 140, HTBOTTOMRIGHT},
+      {199, 139, HTRIGHT},
+      {10, 1, HTTOPLEFT},
+      {11, 1, HTTOP},
+      {1, 10, HTTOPLEFT},
+      {1, 11, HTLEFT},
+      {190, 1, HTTOPRIGHT},
+      {1, 140, HTBOTTOMLEFT},
+      {197, 50, HTRIGHT},
+      {196, 50, HTCLIENT},
+      {50, 3, HTTOP},
+      {50, 4, HTCLIENT},
+      {50, 147, HTBOTTOM},
       {50, 146, HTCLIENT},
   };
   for (int left : {100, -300}) {
@@ -261,8 +280,9 @@ TEST(FrameProc, ShowsTheArrowOffTheBorderAndLeavesOtherWindowsCursorsAlone) {
     window.ClearMessages();
     SetCursor(wait);
     const HWND target = c.forAnotherWindow ? other.get() : window.get();
-    const LRESULT result = SendMessageA(window.get(), WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
-                                        MAKELPARAM(c.hitCode, WM_MOUSEMOVE));
+    const LRESULT result =
+        SendMessageA(window.get(), WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                     MAKELPARAM(c.hitCode, WM_MOUSEMOVE));
     if (c.forAnotherWindow) {
       EXPECT_EQ(window.CountOf(WM_SETCURSOR), 1) << c.what << " goes to the previous procedure";
       continue;
@@ -519,10 +539,10 @@ constexpr int kRestoreCellX = 135;
 // alpha, laid over the frame beneath it.
 bool CacheShowsButtonCell(const AttachedWindow& window, const SkinItem& item, int cellX,
                           int row = sprite::kButtonNormalRow, unsigned alpha = 255) {
-  const test::Pixels front = test::ReadPixels(window.cache(), item.nLeft, item.nTop, item.nWidth,
-                                              item.nHeight);
-  const test::Pixels back = test::ReadPixels(window.back(), item.nLeft, item.nTop, item.nWidth,
-                                             item.nHeight);
+  const test::Pixels front =
+      test::ReadPixels(window.cache(), item.nLeft, item.nTop, item.nWidth, item.nHeight);
+  const test::Pixels back =
+      test::ReadPixels(window.back(), item.nLeft, item.nTop, item.nWidth, item.nHeight);
   for (int y = 0; y < item.nHeight; ++y) {
     for (int x = 0; x < item.nWidth; ++x) {
       const ARGB sprite = test::SpritePixel(cellX + x, row + y);
@@ -706,6 +726,59 @@ TEST(FrameProc, MakesTheWholeWindowClientArea) {
   GetClientRect(window.get(), &client);
   EXPECT_EQ(client.right, 623);
   EXPECT_EQ(client.bottom, 462);
+}
+
+// What the window region costs: SetWindowRgn and the window DCs taken in
+// the frame messages it causes, counted.
+using SetWindowRgnFunction = int(WINAPI*)(HWND, HRGN, BOOL);
+using GetWindowDCFunction = HDC(WINAPI*)(HWND);
+int g_regionsSet = 0;
+int g_windowDCs = 0;
+SetWindowRgnFunction g_setWindowRgn = nullptr;
+GetWindowDCFunction g_getWindowDC = nullptr;
+int WINAPI CountingSetWindowRgn(HWND window, HRGN region, BOOL redraw) {
+  ++g_regionsSet;
+  return g_setWindowRgn(window, region, redraw);
+}
+HDC WINAPI CountingGetWindowDC(HWND window) {
+  ++g_windowDCs;
+  return g_getWindowDC(window);
+}
+
+TEST(FrameProc, SetsTheRegionOnlyForANewShapeAndRepaintsNothingInTheMessagesItCauses) {
+  AttachedWindow window(100, 100, 623, 462);
+  ASSERT_TRUE(window.Attach());
+  const HWND w = window.get();
+  const test::ImportPatch regions("user32.dll", "SetWindowRgn",
+                                  reinterpret_cast<const void*>(&CountingSetWindowRgn));
+  const test::ImportPatch windowDCs("user32.dll", "GetWindowDC",
+                                    reinterpret_cast<const void*>(&CountingGetWindowDC));
+  ASSERT_TRUE(regions.patched());
+  ASSERT_TRUE(windowDCs.patched());
+  g_setWindowRgn = regions.original<SetWindowRgnFunction>();
+  g_getWindowDC = windowDCs.original<GetWindowDCFunction>();
+  auto hasRoundRegion = [w](int width, int height) {
+    win32::ScopedRegion actual(CreateRectRgn(0, 0, 0, 0));
+    win32::ScopedRegion expected(CreateRoundRectRgn(0, 0, width + 1, height + 1, 3, 3));
+    return GetWindowRgn(w, actual.get()) != ERROR && EqualRgn(actual.get(), expected.get());
+  };
+
+  g_regionsSet = 0;
+  RenderFrame(w, true);  // as an activation change renders
+  EXPECT_EQ(g_regionsSet, 0) << "the same shape";
+  SetWindowPos(w, nullptr, 0, 0, 700, 500, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(g_regionsSet, 1) << "a new size";
+  EXPECT_TRUE(hasRoundRegion(700, 500));
+  // The region itself, as a render sets it: its frame messages draw nothing.
+  g_windowDCs = 0;
+  SetFrameRegion(w, true);
+  EXPECT_EQ(g_regionsSet, 2);
+  EXPECT_EQ(g_windowDCs, 0) << "the edges repainted for the region";
+  // Another region given meanwhile: a render at the same size puts the
+  // rounded one back.
+  SetWindowRgn(w, CreateRectRgn(0, 0, 10, 10), FALSE);
+  RenderFrame(w, true);
+  EXPECT_TRUE(hasRoundRegion(700, 500));
 }
 
 }  // namespace

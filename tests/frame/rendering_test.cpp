@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "assets/embedded_assets.h"
+#include "skin/core/frame_settings.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "skin/frame/rendering.h"
@@ -83,8 +84,9 @@ TEST(RenderFrame, DrawsEachLayerFromTheSpriteOverTheBackground) {
   // The close button's normal cell over the frame of the back cache.
   for (int dx : {5, 20, 33}) {
     for (int dy : {2, 9, 15}) {
-      EXPECT_TRUE(Near(CachePixel(window, 578 + dx, 1 + dy),
-                       Over(test::SpritePixel(162 + dx, 145 + dy), BackPixel(window, 578 + dx, 1 + dy))))
+      EXPECT_TRUE(
+          Near(CachePixel(window, 578 + dx, 1 + dy),
+               Over(test::SpritePixel(162 + dx, 145 + dy), BackPixel(window, 578 + dx, 1 + dy))))
           << "close button at " << dx << "," << dy;
     }
   }
@@ -94,8 +96,8 @@ struct PictureCase {
   const char* what;
   int windowWidth;
   int pictureHeight;
-  int x, y;             // a pixel of the banner
-  bool showsRed;        // the picture's red part (else the background colour)
+  int x, y;       // a pixel of the banner
+  bool showsRed;  // the picture's red part (else the background colour)
 };
 
 // The picture: 600 wide, its left 100 columns green, the rest red.
@@ -113,7 +115,8 @@ TEST(RenderFrame, PlacesThePictureRightAlignedAndFadesItsLeftEdge) {
     RegisteredWindow window(options);
     test::UsePicture(test::MakePicture(600, c.pictureHeight, kRed, 100, kGreen));
     const std::uint32_t gloss = test::SpritePixel(0, c.y);
-    const std::uint32_t under = c.showsRed ? (kRed & 0xFFFFFF) : test::Rgb(g_background.BackgroundColor);
+    const std::uint32_t under =
+        c.showsRed ? (kRed & 0xFFFFFF) : test::Rgb(g_background.BackgroundColor);
     EXPECT_TRUE(Near(CachePixel(window, c.x, c.y), Over(gloss, under))) << c.what;
   }
 }
@@ -184,9 +187,8 @@ TEST(RenderFrame, FadesTheLeftEdgeOnlyWhenThePictureIsNarrower) {
           expected = Over(alpha << 24 | kFadeBlue, expected);
         }
         if (y >= kB) expected = Over(kOutline, expected);
-        EXPECT_TRUE(Near(p.at(x, y), expected, 2))
-            << c.what << " at " << x << "," << y << ": " << std::hex << p.at(x, y) << " not "
-            << expected;
+        EXPECT_TRUE(Near(p.at(x, y), expected, 2)) << c.what << " at " << x << "," << y << ": "
+                                                   << std::hex << p.at(x, y) << " not " << expected;
       }
     }
   }
@@ -271,7 +273,7 @@ TEST(RenderFrame, DrawsTheGripOnlyWhenSizableAndNotMaximised) {
     RegisteredWindow::Options options;
     options.sizable = c.sizable;
     RegisteredWindow window(options);
-    WriteProp(window.get(), prop::kMaximized, c.maximized ? 1 : 0);
+    SetMaximized(window.get(), c.maximized);
     RenderFrame(window.get(), true);
     const WindowRecord& record = window.record();
     EXPECT_EQ(record.Item(record.nStatusItem).nWidth, c.statusWidth) << c.what;
@@ -342,8 +344,8 @@ TEST(RenderFrame, AWindowWithoutARecordGetsTheFrameButNoItems) {
   // record of another window: a lookup through it would lay that one out.
   RegisteredWindow other({});
   test::TestWindow window(100, 100, 623, 462, WS_POPUP);
-  WriteProp(window.get(), prop::kBannerHeight, 80);
-  WriteProp(window.get(), prop::kStatusHeight, 26);
+  SetBannerHeight(window.get(), 80);
+  SetStatusHeight(window.get(), 26);
   WriteProp(window.get(), prop::kRegistryIndex,
             static_cast<std::intptr_t>(g_windowRegistry->records.size()));
   RenderFrame(window.get(), true);
@@ -415,8 +417,8 @@ TEST(RedrawAllWindows, ANewFaceColourReachesTheScreenOfAPaintedWindow) {
   test::PumpMessages();
   ValidateRect(window.get(), nullptr);
   KeepFaceColor keep;
-  const COLORREF face = keep.kept() == RGB(0x12, 0x34, 0x56) ? RGB(0x65, 0x43, 0x21)
-                                                              : RGB(0x12, 0x34, 0x56);
+  const COLORREF face =
+      keep.kept() == RGB(0x12, 0x34, 0x56) ? RGB(0x65, 0x43, 0x21) : RGB(0x12, 0x34, 0x56);
   Skin().SetFaceColor(face);
   test::PumpMessages();
   win32::ScopedWholeWindowDC dc(window.get());
@@ -433,9 +435,9 @@ TEST(ReleaseRenderCaches, DeletesTheDCsAndBitmapsAndRemovesTheirProperties) {
   ReleaseRenderCaches(window.get());
   EXPECT_EQ(GetObjectType(cache), 0u);
   EXPECT_EQ(GetObjectType(bitmap), 0u);
-  for (const char* name : {prop::kCacheDC, prop::kCacheBitmap, prop::kCacheOldBitmap, prop::kBackDC,
-                           prop::kBackBitmap, prop::kBackOldBitmap, prop::kCacheWidth,
-                           prop::kCacheHeight}) {
+  for (const char* name :
+       {prop::kCacheDC, prop::kCacheBitmap, prop::kCacheOldBitmap, prop::kBackDC, prop::kBackBitmap,
+        prop::kBackOldBitmap, prop::kCacheWidth, prop::kCacheHeight}) {
     EXPECT_EQ(GetPropA(window.get(), name), nullptr) << name;
   }
   EXPECT_EQ(ReadProp(window.get(), prop::kBannerHeight), 80) << "other properties stay";
@@ -463,11 +465,13 @@ TEST(RenderFrame, OutlinesThePanelWithAOnePixelLine) {
     }
   }
   for (int x = 3; x <= 619; ++x) {
-    ASSERT_TRUE(Near(p.at(x, 80), Over(0x96000000, Over(test::SpritePixel(0, 80), ground)), 2)) << x;
+    ASSERT_TRUE(Near(p.at(x, 80), Over(0x96000000, Over(test::SpritePixel(0, 80), ground)), 2))
+        << x;
     ASSERT_TRUE(Near(p.at(x, 79), Over(test::SpritePixel(0, 79), ground), 2)) << x;
     ASSERT_EQ(p.at(x, 81), face) << x;
     ASSERT_EQ(p.at(x, 432), face) << x;
-    ASSERT_TRUE(Near(p.at(x, 433), Over(0x96000000, Over(test::SpritePixel(180, 0), ground)), 2)) << x;
+    ASSERT_TRUE(Near(p.at(x, 433), Over(0x96000000, Over(test::SpritePixel(180, 0), ground)), 2))
+        << x;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "assets/embedded_assets.h"
 #include "skin/core/drawing_resources.h"
 #include "skin/core/skin_manager.h"
+#include "skin/core/frame_settings.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "skin/engine/skin_objects.h"
@@ -51,8 +52,7 @@ HWND ShownPage(HWND window) { return ReadPropAs<HWND>(window, prop::kPageWindow)
 
 std::int32_t AddTab(HWND window, const char* caption, HWND page = nullptr,
                     EventRoutine routine = nullptr) {
-  return Skin().AddTab(window, caption, nullptr, 0,
-                       page ? std::optional<HWND>(page) : std::nullopt,
+  return Skin().AddTab(window, caption, nullptr, 0, page ? std::optional<HWND>(page) : std::nullopt,
                        routine ? std::optional<EventRoutine>(routine) : std::nullopt);
 }
 
@@ -100,11 +100,13 @@ TabLook LookOf(HWND window, const SkinItem& tab) {
       const std::uint32_t f = front.at(dx, dy);
       const std::uint32_t b = bare.at(dx, dy);
       isBare = isBare && f == b;
-      isSelected = isSelected &&
-                   test::Near(f, test::Over(test::SpritePixel(sprite::kTabPressedX + dx,
-                                                              sprite::kTabRow + dy), b));
-      isHot = isHot && test::Near(f, test::Over(test::SpritePixel(sprite::kTabHotX + dx,
-                                                                  sprite::kTabRow + dy), b));
+      isSelected =
+          isSelected &&
+          test::Near(
+              f, test::Over(test::SpritePixel(sprite::kTabPressedX + dx, sprite::kTabRow + dy), b));
+      isHot = isHot &&
+              test::Near(
+                  f, test::Over(test::SpritePixel(sprite::kTabHotX + dx, sprite::kTabRow + dy), b));
     }
   }
   if (isBare) return TabLook::kBare;
@@ -184,7 +186,7 @@ TEST(AddTab, PlacesTheShownPageIntoThePanelBelowTheRaisedBanner) {
   ASSERT_EQ(Skin().SelectTab(window.get(), "first"), 1);
   // A lower banner again, and the page placed below it, as a window might
   // have it before its first tab.
-  WriteProp(window.get(), prop::kBannerHeight, 26);
+  SetBannerHeight(window.get(), 26);
   PlacePageWindow(window.get());
   ASSERT_EQ(PlacedAt(page.get()).top, 27);
 
@@ -346,8 +348,9 @@ TEST(AddTab, TakesFourBytesAsAnIconHandleAndFallsBackToTheDefaultIcon) {
   ASSERT_NE(system, nullptr);
   ASSERT_NE(Resources().DefaultItemIcon, nullptr);
   const std::vector<unsigned char> handle = HandleBytes(system);
-  const std::vector<unsigned char> ico(assets::kCatalogueTabIcon.data,
-                                       assets::kCatalogueTabIcon.data + assets::kCatalogueTabIcon.size);
+  const std::vector<unsigned char> ico(
+      assets::kCatalogueTabIcon.data,
+      assets::kCatalogueTabIcon.data + assets::kCatalogueTabIcon.size);
   const IconCase cases[] = {
       {"4 bytes", handle, false},
       {"4 zero bytes", {0, 0, 0, 0}, true},
@@ -400,8 +403,10 @@ TEST(RemoveTab, MovesTheLaterTabsLeftAndBaresTheStripBehindThem) {
   // Where the third tab was, the bare banner; the banner is the same along
   // its rows, so the moved tab looks as it looked 62 px further right.
   const RECT wasThird = {129, 27, 129 + 60, 27 + 52};
-  const test::Pixels strip = test::ReadPixels(CacheOf(window.get()), wasThird.left, wasThird.top, 60, 52);
-  EXPECT_EQ(strip.data, test::ReadPixels(BackOf(window.get()), wasThird.left, wasThird.top, 60, 52).data);
+  const test::Pixels strip =
+      test::ReadPixels(CacheOf(window.get()), wasThird.left, wasThird.top, 60, 52);
+  EXPECT_EQ(strip.data,
+            test::ReadPixels(BackOf(window.get()), wasThird.left, wasThird.top, 60, 52).data);
   EXPECT_EQ(Box(CacheOf(window.get()), *Tabs(window.get())[1]).data, thirdBefore.data);
   EXPECT_EQ(LookOf(window.get(), *Tabs(window.get())[0]), TabLook::kSelected);
   for (HWND page : {pageA.get(), pageB.get(), pageC.get()}) {
@@ -517,10 +522,8 @@ TEST(TabOperations, DoNothingOnWindowsThatAreNotAttached) {
   const size_t items = record.Items.size();
 
   const UnattachedCase cases[] = {
-      {"never attached", std::nullopt, false},
-      {"index 0", 0, false},
-      {"negative index", -1, false},
-      {"index past the registry", 2, false},
+      {"never attached", std::nullopt, false}, {"index 0", 0, false},
+      {"negative index", -1, false},           {"index past the registry", 2, false},
       {"destroyed", std::nullopt, true},
   };
   for (const UnattachedCase& c : cases) {

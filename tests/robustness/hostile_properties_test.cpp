@@ -328,4 +328,38 @@ TEST(HostileProperties, APageWindowWrittenFromOutsideIsNeverMovedOrAdopted) {
   }
 }
 
+// The frame's settings are the engine's own: written from outside, the
+// banner and status heights, the minimum size and the sizing, maximised and
+// minimised flags change neither the render of a new size, nor where the
+// page goes, nor the size limits, nor the border's hit codes.
+TEST(HostileProperties, FrameSettingsWrittenFromOutsideChangeNothingTheFrameDoes) {
+  AttachedWindow window;
+  ASSERT_TRUE(window.Attach(test::AttachOptions().Sizable()));
+  const HWND w = window.get();
+  test::TestWindow page(0, 0, 100, 100, WS_POPUP);
+  ASSERT_EQ(Skin().AddTab(w, "tab", nullptr, 0, page.get(), std::nullopt), 1);
+  ASSERT_EQ(Skin().SelectTab(w, "tab"), 1);
+  ASSERT_EQ(RunPeer(PeerSet(w, prop::kBannerHeight, 200) + PeerSet(w, prop::kStatusHeight, 0) +
+                    PeerSet(w, prop::kMinWidth, 2000) + PeerSet(w, prop::kMinHeight, 2000) +
+                    PeerSet(w, prop::kSizable, 0) + PeerSet(w, prop::kMaximized, 1) +
+                    PeerSet(w, prop::kMinimized, 1)),
+            0);
+  constexpr int kWidth = 700, kHeight = 500;
+  SetWindowPos(w, nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  test::PumpMessages();
+
+  EXPECT_EQ(ReadProp(w, prop::kCacheWidth), kWidth) << "the new size was rendered";
+  constexpr int kInset = 3, kBanner = 80, kStatus = 26;
+  const RECT placed = test::RectInParent(page.get());
+  EXPECT_EQ(placed.top, kBanner + 1);
+  EXPECT_EQ(placed.bottom, kHeight - kStatus - kInset);
+  MINMAXINFO limits = {};
+  SendMessageA(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  EXPECT_EQ(limits.ptMinTrackSize.x, 150);
+  EXPECT_EQ(limits.ptMinTrackSize.y, 100);
+  RECT r;
+  GetWindowRect(w, &r);
+  EXPECT_EQ(SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(r.left + 1, r.top + 200)), HTLEFT);
+}
+
 }  // namespace

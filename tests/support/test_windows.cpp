@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "skin/core/drawing_resources.h"
+#include "skin/core/frame_settings.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "skin/engine/skin_objects.h"
@@ -151,9 +152,10 @@ RegisteredWindow::RegisteredWindow(const Options& o)
   if (o.status > 0) {
     record->nStatusItem = AddItem(*record, kStatusTextItem, 0, 0, 1, 27, 19, nullptr, std::nullopt);
   }
-  WriteProp(window_, prop::kBannerHeight, o.banner);
-  WriteProp(window_, prop::kStatusHeight, o.status);
-  WriteProp(window_, prop::kSizable, o.sizable ? 1 : 0);
+  // As attaching stores them: the engine's copies and their properties.
+  SetBannerHeight(window_, o.banner);
+  SetStatusHeight(window_, o.status);
+  SetSizable(window_, o.sizable);
   g_windowRegistry->records.push_back(std::move(record));
   WriteProp(window_, prop::kRegistryIndex,
             static_cast<std::intptr_t>(g_windowRegistry->records.size()));
