@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "skin/core/drawing_resources.h"
+#include "skin/core/frame_settings.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
