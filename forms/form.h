@@ -16,6 +16,8 @@ namespace forms {
 class Form;
 using FormHandler = void (*)(Form& form);
 using CreatedHandler = FormHandler;
+// Whether the form may close now (WM_CLOSE); false keeps it open.
+using ClosingHandler = bool (*)(Form& form);
 
 // A form as data. Texts are in the system code page. Every length (the
 // form's, its controls', its fonts') is given at 96 DPI: the form scales
@@ -34,6 +36,12 @@ struct FormDescription {
   CreatedHandler created = nullptr;    // runs inside LoadForm, before the window is shown
   FormHandler help = nullptr;          // F1 in the window (WM_HELP)
   FormHandler destroyed = nullptr;     // the window is being destroyed (WM_DESTROY)
+  // Asked before the window closes (its close button, Alt+F4, a WM_CLOSE);
+  // never at the end of the user's session, which does not wait for a
+  // question: sessionEnding runs then instead (WM_ENDSESSION), and the
+  // process may be ended right after it.
+  ClosingHandler closing = nullptr;
+  FormHandler sessionEnding = nullptr;
   bool closesOnEscape = false;         // Escape closes the window
 };
 
@@ -58,6 +66,10 @@ class Form {
   forms::Control* Control(const std::string& name) const;
 
   bool ClosesOnEscape() const { return closesOnEscape_; }
+  // What the description's closing handler says (true when it has none),
+  // and its sessionEnding handler run.
+  bool MayClose();
+  void EndSession();
 
   Form() = default;
   ~Form();
@@ -76,6 +88,8 @@ class Form {
   const EmbeddedFile* icon_ = nullptr;
   FormHandler help_ = nullptr;
   FormHandler destroyed_ = nullptr;
+  ClosingHandler closing_ = nullptr;
+  FormHandler sessionEnding_ = nullptr;
   bool closesOnEscape_ = false;
   std::vector<std::unique_ptr<forms::Control>> controls_;
   std::vector<win32::ScopedFont> fonts_;

@@ -223,7 +223,7 @@ TEST(ShowMessage, ShowsTheTextInATaskModalBoxCaptionedInformation) {
     // Should the box stay, a modal loop ends on WM_QUIT.
     if (IsWindow(box)) PostThreadMessageW(guiThread, WM_QUIT, 0, 0);
   });
-  forms::ShowMessage("菜单按钮被点击");
+  forms::ShowMessage(nullptr, "菜单按钮被点击");
   shown = true;
   watcher.join();
   MSG quit;
