@@ -168,7 +168,7 @@ void Ask(const Question& question) {
     }
     ForgetSet(question.address);
     if (retry && MainWindowHandle()) {
-      EndPassingStatus();
+      EndHeldStatus();
       DownloadInstaller(question.title.c_str(), question.address.c_str());
     }
     return;

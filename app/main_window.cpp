@@ -155,8 +155,14 @@ void HoldStatus(const std::string& text) {
 }
 
 void EndPassingStatus() {
-  if (g_cover == Cover::kNone || !HasMainWindow()) return;
+  if (g_cover != Cover::kPassing || !HasMainWindow()) return;
   EndCover();
+  ShowLasting();
+}
+
+void EndHeldStatus() {
+  if (g_cover != Cover::kHeld || !HasMainWindow()) return;
+  g_cover = Cover::kNone;
   ShowLasting();
 }
 

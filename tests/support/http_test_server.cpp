@@ -197,7 +197,14 @@ void HttpTestServer::Answer(std::uintptr_t connection) {
   if (first < sent || answer.holdAfter < answer.body.size()) {
     if (!WaitUntilReleased()) return;
   }
-  if (!SendAll(client, answer.body.data() + first, sent - first)) return;
+  size_t done = first;
+  if (answer.holdAgainAfter != HttpAnswer::kWhole) {
+    const size_t second = std::max(first, std::min(sent, answer.holdAgainAfter));
+    if (!SendAll(client, answer.body.data() + first, second - first)) return;
+    if (!WaitUntilReleased()) return;
+    done = second;
+  }
+  if (!SendAll(client, answer.body.data() + done, sent - done)) return;
   // A cut answer just ends; a whole one says it has finished sending.
   if (sent == answer.body.size()) shutdown(client, SD_SEND);
 }
