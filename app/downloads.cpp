@@ -37,13 +37,13 @@ std::vector<SetDownload> g_sets;
 
 // A box about a download's end, waiting for its turn: one box at a time.
 struct Question {
-  enum Kind { kRun, kFailure };
-  Kind kind = kRun;
+  enum class Kind { kRun, kFailure };
+  Kind kind = Kind::kRun;
   std::string title;
   std::string address;
   std::string status;  // the status bar's text while it is open, and a while after
   std::string text;
-  std::wstring path;   // kRun: the file
+  std::wstring path;  // kRun: the file
 };
 std::deque<Question> g_questions;
 // A box of the downloads is open (its modal loop runs), or the queue is
@@ -117,16 +117,20 @@ std::vector<const SetDownload*> RunningSets() {
   return running;
 }
 
+// Whole per cent of a told size, never more than 100 and 100 only at the
+// end.
+std::uint64_t ShareOf(const forms::DownloadProgress& progress) {
+  const auto total = static_cast<std::uint64_t>(progress.total);
+  return total == 0 ? kPercent
+                    : std::min<std::uint64_t>(progress.received * kPercent / total, kPercent);
+}
+
 // One download among several: its share, or what has arrived when the size
 // is not known, or nothing before the first progress.
 std::string ShortProgress(const SetDownload& set) {
   if (!set.told) return set.title + Ansi("…");
   if (set.progress.total < 0) return set.title + " " + SizeText(set.progress.received);
-  const auto total = static_cast<std::uint64_t>(set.progress.total);
-  const std::uint64_t share =
-      total == 0 ? kPercent
-                 : std::min<std::uint64_t>(set.progress.received * kPercent / total, kPercent);
-  return set.title + " " + Number(share) + "%";
+  return set.title + " " + Number(ShareOf(set.progress)) + "%";
 }
 
 // The lasting text of the status bar: every running download together.
@@ -160,7 +164,7 @@ class OpenBox {
 
 void Ask(const Question& question) {
   const HWND owner = MainWindowHandle();
-  if (question.kind == Question::kFailure) {
+  if (question.kind == Question::Kind::kFailure) {
     bool retry = false;
     {
       const OpenBox open;
@@ -197,14 +201,15 @@ void AskWaitingQuestions() {
     HoldStatus(question.status);
     Ask(question);
     // Retry shows the new download's progress instead.
-    if (!FindSet(question.address)) ShowPassingStatus(question.status, kDownloadEndShownMilliseconds);
+    if (!FindSet(question.address))
+      ShowPassingStatus(question.status, kDownloadEndShownMilliseconds);
   }
   g_askingQueue = false;
 }
 
 void Fail(const std::string& title, const std::string& address, const std::string& reason) {
   Question question;
-  question.kind = Question::kFailure;
+  question.kind = Question::Kind::kFailure;
   question.title = title;
   question.address = address;
   question.status = title + Ansi(" 下载失败：") + reason;
@@ -231,7 +236,7 @@ void OnDownloadEnded(const std::string& address, const forms::DownloadResult& re
   }
   const std::string path = win32::WideToAnsi(result.path.c_str());
   Question question;
-  question.kind = Question::kRun;
+  question.kind = Question::Kind::kRun;
   question.title = title;
   question.address = address;
   question.status = Ansi("已下载到 ") + path;
@@ -257,8 +262,8 @@ void OfferToStop(const std::string& title, const std::string& address) {
   bool stop = false;
   {
     const OpenBox open;
-    stop = forms::AskYesNo(MainWindowHandle(),
-                           (title + Ansi(" 正在下载中，要停止下载吗？")).c_str());
+    stop =
+        forms::AskYesNo(MainWindowHandle(), (title + Ansi(" 正在下载中，要停止下载吗？")).c_str());
   }
   const SetDownload* set = FindSet(address);
   if (stop && set && set->id) {
@@ -299,11 +304,7 @@ std::string ProgressText(const char* title, const forms::DownloadProgress& progr
   const std::string head = Ansi("正在下载 ") + title + Ansi("：");
   if (progress.total < 0) return head + SizeText(progress.received);
   const auto total = static_cast<std::uint64_t>(progress.total);
-  // Whole per cent, never more than 100 and 100 only at the end.
-  const std::uint64_t share =
-      total == 0 ? kPercent
-                 : std::min<std::uint64_t>(progress.received * kPercent / total, kPercent);
-  return head + Number(share) + "%" + Ansi("（") + SizeText(progress.received) + " / " +
+  return head + Number(ShareOf(progress)) + "%" + Ansi("（") + SizeText(progress.received) + " / " +
          SizeText(total) + Ansi("）");
 }
 
@@ -385,16 +386,15 @@ bool MayCloseDuringDownloads() {
   }
   const std::vector<const SetDownload*> running = RunningSets();
   if (running.empty()) return true;
-  const std::string what = running.size() == 1
-                               ? running.front()->title
-                               : Number(running.size()) + Ansi(" 个文件");
+  const std::string what =
+      running.size() == 1 ? running.front()->title : Number(running.size()) + Ansi(" 个文件");
   bool close = false;
   {
     const OpenBox open;
-    close = forms::AskYesNo(
-        MainWindowHandle(),
-        (Ansi("正在下载 ") + what + Ansi("，确定退出吗？\n退出会停止下载，并删除没有下载完的文件。"))
-            .c_str());
+    close = forms::AskYesNo(MainWindowHandle(),
+                            (Ansi("正在下载 ") + what +
+                             Ansi("，确定退出吗？\n退出会停止下载，并删除没有下载完的文件。"))
+                                .c_str());
   }
   if (!close) AskWaitingQuestions();
   return close;

@@ -32,8 +32,8 @@ std::string g_lasting;
 std::string NoticeText() { return win32::Utf8ToAnsi(settings::kCommunityNotice); }
 
 void ShowLasting() {
-  skin::Skin().SetStatusText(g_mainWindow, g_lasting.empty() ? NoticeText().c_str()
-                                                             : g_lasting.c_str());
+  skin::Skin().SetStatusText(g_mainWindow,
+                             g_lasting.empty() ? NoticeText().c_str() : g_lasting.c_str());
 }
 
 void EndCover() {

@@ -258,7 +258,9 @@ TEST_F(InstallerDownloads, ASecondPressWhileTheSetDownloadsOffersToStopItAndNoKe
   const std::string busy = Ansi(std::string(kTitle) + " 正在下载中，请稍候");
   test::PressLink(test::LinkOfCard(page(), 1, test::kDownloadLink));
   ASSERT_TRUE(test::PumpUntil(
-      [&] { return test::StatusText(main()) == ProgressText(title.c_str(), Share(size / 4, size)); },
+      [&] {
+        return test::StatusText(main()) == ProgressText(title.c_str(), Share(size / 4, size));
+      },
       kWaitLimit))
       << test::StatusText(main());
   std::vector<std::string> statusWhileAsked;
@@ -353,8 +355,8 @@ TEST_F(InstallerDownloads, TwoDownloadsShowTogetherAndTheirQuestionsComeOneAtATi
   ASSERT_TRUE(test::PumpUntil([&] { return server_.HeldAnswers() == 1; }, kWaitLimit));
   test::PressLink(test::LinkOfCard(page(), 2, test::kDownloadLink));
   ASSERT_TRUE(test::PumpUntil([&] { return server_.HeldAnswers() == 2; }, kWaitLimit));
-  const std::string both = Ansi(std::string("正在下载 2 个文件：") + kTitle + " 50%，" +
-                                kSecondTitle + " 50%");
+  const std::string both =
+      Ansi(std::string("正在下载 2 个文件：") + kTitle + " 50%，" + kSecondTitle + " 50%");
   EXPECT_TRUE(test::PumpUntil([&] { return test::StatusText(main()) == both; }, kWaitLimit))
       << test::StatusText(main());
 
@@ -471,16 +473,15 @@ TEST_F(InstallerDownloads, ClosingTheMainWindowDuringADownloadAsksAndYesEndsItLe
     const std::vector<std::wstring> before = folder_.Files();
     test::PressLink(test::LinkOfCard(page(), 1, test::kDownloadLink));
     ASSERT_TRUE(test::PumpUntil([&] { return server_.HeldAnswers() == 1; }, kWaitLimit)) << c.what;
-    ASSERT_TRUE(test::PumpUntil([&] { return folder_.Files().size() == before.size() + 1; },
-                                kWaitLimit))
+    ASSERT_TRUE(
+        test::PumpUntil([&] { return folder_.Files().size() == before.size() + 1; }, kWaitLimit))
         << c.what;
     boxes_.SetButton(c.button);
     SendMessageA(window, WM_CLOSE, 0, 0);
     std::vector<test::SeenMessageBox> seen = boxes_.Seen();
     ASSERT_EQ(seen.size(), seenBefore + 1) << c.what << ": no question";
-    EXPECT_EQ(seen.back().text,
-              Wide(std::string("正在下载 ") + kTitle +
-                   "，确定退出吗？\n退出会停止下载，并删除没有下载完的文件。"))
+    EXPECT_EQ(seen.back().text, Wide(std::string("正在下载 ") + kTitle +
+                                     "，确定退出吗？\n退出会停止下载，并删除没有下载完的文件。"))
         << c.what;
     EXPECT_EQ(seen.back().icon, IDI_QUESTION) << c.what;
     EXPECT_EQ(seen.back().defaultButton, IDNO) << c.what;
@@ -495,7 +496,8 @@ TEST_F(InstallerDownloads, ClosingTheMainWindowDuringADownloadAsksAndYesEndsItLe
       EXPECT_TRUE(test::PumpUntil([&] { return folder_.Files() == before; }, kWaitLimit));
       test::PumpMessages(300);
       EXPECT_EQ(folder_.Files(), before) << c.what;
-      EXPECT_EQ(boxes_.Seen().size(), seenBefore + 1) << "a message about a download the user ended";
+      EXPECT_EQ(boxes_.Seen().size(), seenBefore + 1)
+          << "a message about a download the user ended";
     } else {
       // The download went on to its end and its question.
       seen = boxes_.WaitFor(seenBefore + 2, kWaitLimit);

@@ -66,7 +66,7 @@ class MessageBoxAnswerer {
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
   std::vector<SeenMessageBox> seen_;
-  std::vector<HWND> noted_;     // in the order seen
+  std::vector<HWND> noted_;  // in the order seen
   std::vector<HWND> answered_;
   std::vector<size_t> looked_;  // the numbers of the boxes whose look is over
   std::function<void(size_t)> look_;
