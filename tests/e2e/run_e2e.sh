@@ -930,7 +930,7 @@ status_shot() {  # status_shot OUT: the status bar now
 convert "$S" -crop "${W}x${STATUS_H}+0+$STATUS_Y" +repage "$work/status-notice.png"
 
 check_first_download() {
-  local want="${INSTALLERS[1]}" shots=0 distinct=0 partial="" previous="" text expected n
+  local want="${INSTALLERS[1]}" shots=0 distinct=0 partial="" previous="" first_progress="" text expected n
   # A throttled site: the 600 KB installer takes some five seconds.
   set_plan "{\"paths\": {\"$want\": {\"rate\": 120000}}}"
   mark_logs
@@ -946,6 +946,7 @@ check_first_download() {
        { [ -z "$previous" ] || [ "$(differing "$work/status-$shots.png" "$previous")" -gt 0 ]; }; then
       distinct=$((distinct + 1))
       previous="$work/status-$shots.png"
+      first_progress="${first_progress:-$previous}"
     fi
     shots=$((shots + 1))
     sleep 0.5
@@ -954,9 +955,11 @@ check_first_download() {
   text=$(message_box_text)
   expected="${TITLES[1]} 已下载到：\n$(win_path linghuzhe.exe)\n\n现在运行安装程序吗？"
   status_shot "$work/status-finished.png"
-  n=$(differing "$work/status-finished.png" "${previous:-$work/status-notice.png}")
+  # The last shot may already show where the file went (the text comes a
+  # moment before the box): the first progress is compared.
+  n=$(differing "$work/status-finished.png" "${first_progress:-$work/status-notice.png}")
   echo "requests: $(routes); $distinct different progress texts in $shots status shots;" \
-       "a partial file seen: ${partial:-no}; the finished text differs from the last progress in $n pixels;" \
+       "a partial file seen: ${partial:-no}; the finished text differs from the first progress in $n pixels;" \
        "the box says '$text'"
   [ "$distinct" -ge 3 ] && [ "$partial" = yes ] && [ "$n" -gt 200 ] &&
     [ "$(differing "$work/status-finished.png" "$work/status-notice.png")" -gt 200 ] &&
