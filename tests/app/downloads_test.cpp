@@ -32,23 +32,25 @@ struct ProgressCase {
 };
 
 TEST(DownloadTexts, ProgressShowsTheShareAndBothSizesOrWhatArrivedWhenTheSizeIsUnknown) {
-  constexpr std::uint64_t kMegabyte = 1024 * 1024;
+  constexpr std::uint64_t kKilobyte = 1024;
+  constexpr std::uint64_t kMegabyte = kKilobyte * kKilobyte;
+  constexpr std::uint64_t kGigabyte = kKilobyte * kMegabyte;
   const ProgressCase cases[] = {
       {3355443, 7444889, "45%（3.2 MB / 7.1 MB）"},
       {0, 100, "0%（0 B / 100 B）"},
       {99, 100, "99%（99 B / 100 B）"},
       {512, 512, "100%（512 B / 512 B）"},
-      {1536, 10 * 1024, "15%（1.5 KB / 10 KB）"},
+      {1536, 10 * kKilobyte, "15%（1.5 KB / 10 KB）"},
       {kMegabyte - 1, 2 * kMegabyte, "49%（1 MB / 2 MB）"},
       {0, 0, "100%（0 B / 0 B）"},
       {200, 100, "100%（200 B / 100 B）"},
-      {200 * 1024, -1, "200 KB"},
+      {200 * kKilobyte, -1, "200 KB"},
       {1023, -1, "1023 B"},
-      {1024 * 1024 - 50, -1, "1 MB"},  // 1023.95 KB rounds up to the next unit
-      {5 * 1024 * kMegabyte, -1, "5 GB"},
-      {3 * 1024 * kMegabyte / 2, -1, "1.5 GB"},
-      {5 * 1024 * kMegabyte / 4, -1, "1.25 GB"},
-      {1024 * kMegabyte + 10 * kMegabyte, -1, "1.01 GB"},
+      {kMegabyte - 50, -1, "1 MB"},  // 1023.95 KB rounds up to the next unit
+      {5 * kGigabyte, -1, "5 GB"},
+      {3 * kGigabyte / 2, -1, "1.5 GB"},
+      {5 * kGigabyte / 4, -1, "1.25 GB"},
+      {kGigabyte + 10 * kMegabyte, -1, "1.01 GB"},
       {3355443, -1, "3.2 MB"},
       {0, -1, "0 B"},
   };
