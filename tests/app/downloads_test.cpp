@@ -253,6 +253,36 @@ TEST_F(InstallerDownloads, ShowProgressThenWhereTheFileIsAndRunTheInstallerOnlyA
   EXPECT_TRUE(shell_.opens().empty()) << "the default browser was asked";
 }
 
+bool g_markerFired = false;
+void CALLBACK MarkerFired(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  g_markerFired = true;
+}
+
+TEST_F(InstallerDownloads, WhereTheFileWentStaysInTheStatusBarAsLongAsTheQuestionIsOpen) {
+  Answer([](const std::string&) { return HeldInstaller(); });
+  // The question stays open past the time the place is shown after its
+  // answer: a timer of the test's, set later and due later, marks that the
+  // time has passed.
+  constexpr UINT kPastTheTime = kDownloadEndShownMilliseconds + 1000;
+  std::string statusLater;
+  boxes_.SetLook([&](size_t) {
+    g_markerFired = false;
+    ASSERT_NE(SetTimer(nullptr, 0, kPastTheTime, MarkerFired), 0u);
+    test::PumpUntil([] { return g_markerFired; }, kPastTheTime + kWaitLimit);
+    statusLater = test::StatusText(main());
+  });
+  test::PressLink(test::LinkOfCard(page(), 1, test::kDownloadLink));
+  ASSERT_TRUE(test::PumpUntil([&] { return server_.HeldAnswers() == 1; }, kWaitLimit));
+  server_.Release();
+  ASSERT_EQ(boxes_.WaitFor(1, kPastTheTime + kWaitLimit).size(), 1u);
+  ASSERT_TRUE(g_markerFired);
+  const std::string place =
+      Ansi("已下载到 ") + win32::WideToAnsi(folder_.PathOf(L"linghuzhe.exe").c_str());
+  EXPECT_EQ(statusLater, place) << "the place went while its question was open";
+  EXPECT_EQ(test::StatusText(main()), place) << "the place went with the answer";
+}
+
 TEST_F(InstallerDownloads, ASecondPressWhileTheSetDownloadsOffersToStopItAndNoKeepsItGoing) {
   Answer([](const std::string&) { return InstallerInThreeParts(); });
   const size_t size = InstallerInThreeParts().body.size();
