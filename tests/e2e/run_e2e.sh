@@ -1068,12 +1068,13 @@ check_second_press() {
   press_link $(title_link 6)
   wait_for 20 eval '[ -n "$(message_box_text)" ]'
   text=$(message_box_text)
-  answer_box n
-  # The bar says the set is downloading, and the progress does not
-  # overwrite that while more of the file arrives.
+  # The bar says the set is downloading (the box leaves the bar uncovered),
+  # and after No the progress does not overwrite that for its seconds while
+  # more of the file arrives (half a second of it: two progress ticks).
   status_shot "$work/status-busy.png"
+  xdotool key n
   size=$(stat -c %s "$DOWNLOADS/kl.exe.part" 2>/dev/null || echo 0)
-  wait_for 10 eval '[ "$(stat -c %s "$DOWNLOADS/kl.exe.part" 2>/dev/null || echo 0)" -ge $((size + 100000)) ]'
+  wait_for 10 eval '[ "$(stat -c %s "$DOWNLOADS/kl.exe.part" 2>/dev/null || echo 0)" -ge $((size + 50000)) ]'
   grown=$(($(stat -c %s "$DOWNLOADS/kl.exe.part" 2>/dev/null || echo 0) - size))
   status_shot "$work/status-busy-later.png"
   before=$(differing "$work/status-busy.png" "$work/status-progress.png")
@@ -1086,7 +1087,7 @@ check_second_press() {
   echo "the second press asked '$text'; after No the bar differs from the progress in $before pixels," \
        "and $after pixels changed while $grown more bytes arrived; then '$run'; GETs of $want: $gets"
   [ "$text" = "${TITLES[6]} 正在下载中，要停止下载吗？" ] && [ "$before" -gt 200 ] &&
-    [ "$grown" -ge 100000 ] && [ "$after" -eq 0 ] && [ "$gets" -eq 1 ] &&
+    [ "$grown" -ge 50000 ] && [ "$after" -eq 0 ] && [ "$gets" -eq 1 ] &&
     [ "$run" = "${TITLES[6]} 已下载到：\n$(win_path kl.exe)\n\n现在运行安装程序吗？" ]
 }
 check "download: pressing a set again while it downloads asks whether to stop, No goes on, its 正在下载中 stays readable, one GET" check_second_press
