@@ -187,6 +187,13 @@ bool IsRunQuestion(const test::SeenMessageBox& box, const char* title) {
          box.text.compare(box.text.size() - end.size(), end.size(), end) == 0;
 }
 
+// Whether the window is a message box owned by the owner.
+bool IsBoxOf(HWND window, HWND owner) {
+  wchar_t name[16] = {};
+  GetClassNameW(window, name, 16);
+  return lstrcmpW(name, L"#32770") == 0 && GetWindow(window, GW_OWNER) == owner;
+}
+
 std::string Narrow(const std::wstring& text) { return win32::WideToAnsi(text.c_str()); }
 
 using InstallerDownloads = test::CatalogueSiteTest;
@@ -296,7 +303,11 @@ TEST_F(InstallerDownloads, ASecondPressWhileTheSetDownloadsOffersToStopItAndNoKe
       kWaitLimit))
       << test::StatusText(main());
   std::vector<std::string> statusWhileAsked;
-  boxes_.SetLook([&](size_t) { statusWhileAsked.push_back(test::StatusText(main())); });
+  boxes_.SetLook([&](size_t) {
+    statusWhileAsked.push_back(test::StatusText(main()));
+    // A press while the question is open asks nothing more.
+    test::PressLink(test::LinkOfCard(page(), 1, test::kDownloadLink));
+  });
   // The title link of the same card, then its download link: each asks,
   // and No keeps the download going.
   for (test::LinkPlace place : {test::kTitleLink, test::kDownloadLink}) {
@@ -358,11 +369,19 @@ TEST_F(InstallerDownloads, PressesWhileTheSetsQuestionIsOpenStartNothingAndShowN
   Answer([](const std::string&) { return HeldInstaller(); });
   constexpr int kPresses = 50;
   std::vector<std::string> statusAfterPresses;
+  bool otherInFront = false;
+  bool questionInFront = false;
   boxes_.SetLook([&](size_t box) {
     if (box != 0) return;
+    // Another window has come over the question; the presses bring the
+    // question back to the front.
+    const test::TestWindow other(0, 0, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetForegroundWindow(other.get());
+    otherInFront = GetForegroundWindow() == other.get();
     for (int i = 0; i < kPresses; ++i) {
       test::PressLink(test::LinkOfCard(page(), 1, i % 2 ? test::kTitleLink : test::kDownloadLink));
     }
+    questionInFront = IsBoxOf(GetForegroundWindow(), main());
     statusAfterPresses.push_back(test::StatusText(main()));
   });
   test::PressLink(test::LinkOfCard(page(), 1, test::kDownloadLink));
@@ -372,6 +391,8 @@ TEST_F(InstallerDownloads, PressesWhileTheSetsQuestionIsOpenStartNothingAndShowN
   ASSERT_EQ(statusAfterPresses.size(), 1u);
   const std::string path = win32::WideToAnsi(folder_.PathOf(L"linghuzhe.exe").c_str());
   EXPECT_EQ(statusAfterPresses[0], Ansi("已下载到 ") + path) << "a press started a download";
+  ASSERT_TRUE(otherInFront);
+  EXPECT_TRUE(questionInFront) << "the question did not come forward";
   test::PumpMessages(500);  // a second request or box would have come by now
   EXPECT_EQ(boxes_.Seen().size(), 1u);
   EXPECT_EQ(server_.RequestedPaths(), std::vector<std::string>{kInstallerPath});
