@@ -1092,6 +1092,40 @@ check_second_press() {
 }
 check "download: pressing a set again while it downloads asks whether to stop, No goes on, its 正在下载中 stays readable, one GET" check_second_press
 
+# ---------------------------------------------------------------- two downloads at once
+check_two_downloads() {
+  local a="${INSTALLERS[2]}" b="${INSTALLERS[3]}" first second boxes_first boxes_second expected expected_b
+  local name_a name_b
+  name_a=$(basename "$a")
+  name_b=$(basename "$b")
+  # Some four seconds each, side by side: they end close together.
+  set_plan "{\"paths\": {\"$a\": {\"rate\": 150000}, \"$b\": {\"rate\": 150000}}}"
+  mark_logs
+  press_link $(download_link 2)
+  press_link $(download_link 3)
+  wait_for 30 eval '[ -n "$(message_box_text)" ]'
+  first=$(message_box_text)
+  # The other one ends while the first question is open: its question waits.
+  wait_for 20 eval '[ -f "$DOWNLOADS/$name_a" ] && [ -f "$DOWNLOADS/$name_b" ]'
+  sleep 1  # its box would be up by now
+  boxes_first=$(message_box_count)
+  xdotool key n
+  wait_for 10 eval '[ -n "$(message_box_text)" ] && [ "$(message_box_text)" != "$first" ]'
+  second=$(message_box_text)
+  boxes_second=$(message_box_count)
+  answer_box n
+  set_plan '{}'
+  echo "first '$first' with $boxes_first box(es) open; then '$second' with $boxes_second;" \
+       "GETs: $(routes); Downloads: $(downloads_listing)"
+  expected="${TITLES[2]} 已下载到：\n$(win_path "$name_a")\n\n现在运行安装程序吗？"
+  expected_b="${TITLES[3]} 已下载到：\n$(win_path "$name_b")\n\n现在运行安装程序吗？"
+  [ "$boxes_first" -eq 1 ] && [ "$boxes_second" -eq 1 ] &&
+    { { [ "$first" = "$expected" ] && [ "$second" = "$expected_b" ]; } ||
+      { [ "$first" = "$expected_b" ] && [ "$second" = "$expected" ]; }; } &&
+    cmp -s "$DOWNLOADS/$name_a" "$installer" && cmp -s "$DOWNLOADS/$name_b" "$installer"
+}
+check "download: two downloads at once ask their questions one at a time" check_two_downloads
+
 check_download_no_window() {
   local n
   n=$(program_windows | grep -c .)
