@@ -20,17 +20,31 @@ HWND g_mainWindow = nullptr;
 // Our own window timer with a callback: the engine's frame timer on the same
 // window has an id of its own, and a timer with a callback goes to the
 // callback, not through the window's procedure.
-constexpr UINT_PTR kRestoreNoticeTimerId = 0x4B49;  // "KI"
+constexpr UINT_PTR kPassingTextTimerId = 0x4B49;  // "KI"
 
-// A passing text is shown, and the timer runs.
-bool g_passing = false;
+// What covers the lasting text: nothing, a passing text (its timer runs)
+// or a held one.
+enum class Cover { kNone, kPassing, kHeld };
+Cover g_cover = Cover::kNone;
+// The lasting text; empty: the notice.
+std::string g_lasting;
 
 std::string NoticeText() { return win32::Utf8ToAnsi(settings::kCommunityNotice); }
 
-void CALLBACK RestoreNotice(HWND window, UINT, UINT_PTR timer, DWORD) {
+void ShowLasting() {
+  skin::Skin().SetStatusText(g_mainWindow,
+                             g_lasting.empty() ? NoticeText().c_str() : g_lasting.c_str());
+}
+
+void EndCover() {
+  if (g_cover == Cover::kPassing) KillTimer(g_mainWindow, kPassingTextTimerId);
+  g_cover = Cover::kNone;
+}
+
+void CALLBACK EndPassingText(HWND window, UINT, UINT_PTR timer, DWORD) {
   KillTimer(window, timer);
-  g_passing = false;
-  skin::Skin().SetStatusText(window, NoticeText().c_str());
+  g_cover = Cover::kNone;
+  if (window == g_mainWindow) ShowLasting();
 }
 
 // The refused address, cut to a length the status bar shows, after the
@@ -54,18 +68,27 @@ void ShowRefusedAddress(const char* address) {
   ShowPassingStatus(RefusedAddressNotice(address), kRefusedAddressShownMilliseconds);
 }
 
-void OnMainMenuClicked() { forms::ShowMessage(win32::Utf8ToAnsi("菜单按钮被点击").c_str()); }
+void OnMainMenuClicked() {
+  forms::ShowMessage(g_mainWindow, win32::Utf8ToAnsi("菜单按钮被点击").c_str());
+}
 
 void OnHelpClicked() { forms::OpenAddress(settings::kHelpPageAddress); }
 
 // F1 does what the help button does.
 void OnHelpRequested(forms::Form&) { OnHelpClicked(); }
 
+// During a download the user is asked first.
+bool OnMainWindowClosing(forms::Form&) { return MayCloseDuringDownloads(); }
+
+// The process may be ended right after this: the partial files go now.
+void OnSessionEnding(forms::Form&) { CancelInstallerDownloads(); }
+
 // Closing the window ends the downloads: nothing is left half written.
 void OnMainWindowDestroyed(forms::Form&) {
   CancelInstallerDownloads();
   g_mainWindow = nullptr;
-  g_passing = false;
+  g_cover = Cover::kNone;
+  g_lasting.clear();
 }
 
 void OnMainWindowCreated(forms::Form& form) {
@@ -105,26 +128,42 @@ forms::FormDescription MainWindowForm() {
   form.created = OnMainWindowCreated;
   form.help = OnHelpRequested;
   form.destroyed = OnMainWindowDestroyed;
+  form.closing = OnMainWindowClosing;
+  form.sessionEnding = OnSessionEnding;
   return form;
 }
 
 void ShowStatus(const std::string& text) {
-  if (!HasMainWindow()) return;
-  if (g_passing) KillTimer(g_mainWindow, kRestoreNoticeTimerId);
-  g_passing = false;
-  skin::Skin().SetStatusText(g_mainWindow, text.c_str());
+  g_lasting = text;
+  if (HasMainWindow() && g_cover == Cover::kNone) ShowLasting();
 }
 
 void ShowPassingStatus(const std::string& text, UINT milliseconds) {
   if (!HasMainWindow()) return;
   skin::Skin().SetStatusText(g_mainWindow, text.c_str());
   // A later text starts the wait again.
-  g_passing = SetTimer(g_mainWindow, kRestoreNoticeTimerId, milliseconds, RestoreNotice) != 0;
+  g_cover = SetTimer(g_mainWindow, kPassingTextTimerId, milliseconds, EndPassingText) != 0
+                ? Cover::kPassing
+                : Cover::kNone;
+}
+
+void HoldStatus(const std::string& text) {
+  if (!HasMainWindow()) return;
+  EndCover();
+  skin::Skin().SetStatusText(g_mainWindow, text.c_str());
+  g_cover = Cover::kHeld;
 }
 
 void EndPassingStatus() {
-  if (!g_passing || !HasMainWindow()) return;
-  KillTimer(g_mainWindow, kRestoreNoticeTimerId);
-  g_passing = false;
-  skin::Skin().SetStatusText(g_mainWindow, NoticeText().c_str());
+  if (g_cover != Cover::kPassing || !HasMainWindow()) return;
+  EndCover();
+  ShowLasting();
 }
+
+void EndHeldStatus() {
+  if (g_cover != Cover::kHeld || !HasMainWindow()) return;
+  g_cover = Cover::kNone;
+  ShowLasting();
+}
+
+HWND MainWindowHandle() { return HasMainWindow() ? g_mainWindow : nullptr; }

@@ -88,6 +88,17 @@ LRESULT OnDpiChanged(HWND window, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+bool MayClose(HWND window) {
+  Form* form = FormOf(window);
+  return !form || form->MayClose();
+}
+
+// wParam is false when the end of the session was called off.
+LRESULT OnEndSession(HWND window, WPARAM ending) {
+  if (Form* form = FormOf(window); form && ending) form->EndSession();
+  return 0;
+}
+
 // Closing is posted: the key is still being handled.
 LRESULT OnEscape(HWND window) {
   if (const Form* form = FormOf(window); form && form->ClosesOnEscape()) {
@@ -125,6 +136,12 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       }
       break;
     case WM_DPICHANGED: return OnDpiChanged(window, wParam, lParam);
+    case WM_CLOSE:
+      if (!MayClose(window)) return 0;
+      break;
+    // WM_QUERYENDSESSION goes to DefWindowProc, which lets the session end:
+    // no question is asked then.
+    case WM_ENDSESSION: return OnEndSession(window, wParam);
     case WM_DESTROY:
       if (Form* form = FormOf(window)) {
         if (form->destroyed_) form->destroyed_(*form);
@@ -140,6 +157,12 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 Form::~Form() = default;
+
+bool Form::MayClose() { return !closing_ || closing_(*this); }
+
+void Form::EndSession() {
+  if (sessionEnding_) sessionEnding_(*this);
+}
 
 forms::Control* Form::Control(const std::string& name) const {
   for (const auto& control : controls_) {
@@ -217,6 +240,8 @@ Form& LoadForm(const FormDescription& description) {
 
   form.help_ = description.help;
   form.destroyed_ = description.destroyed;
+  form.closing_ = description.closing;
+  form.sessionEnding_ = description.sessionEnding;
   form.closesOnEscape_ = description.closesOnEscape;
   form.icon_ = description.icon;
 

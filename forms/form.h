@@ -16,6 +16,8 @@ namespace forms {
 class Form;
 using FormHandler = void (*)(Form& form);
 using CreatedHandler = FormHandler;
+// Whether the form may close now (WM_CLOSE); false keeps it open.
+using ClosingHandler = bool (*)(Form& form);
 
 // A form as data. Texts are in the system code page. Every length (the
 // form's, its controls', its fonts') is given at 96 DPI: the form scales
@@ -24,17 +26,23 @@ struct FormDescription {
   std::string caption;
   int left = 0;
   int top = 0;
-  int width = 0;   // outer size, frame included
+  int width = 0;  // outer size, frame included
   int height = 0;
   bool framed = true;   // the system's caption and sizing frame; false: a bare popup (a page)
   bool visible = true;  // shown once loaded; a page that another window adopts stays hidden
-  const EmbeddedFile* icon = nullptr;  // an ICO file, shown in the caption and task bar
-  FontDescription font;                // the font of controls that name none
+  const EmbeddedFile* icon = nullptr;        // an ICO file, shown in the caption and task bar
+  FontDescription font;                      // the font of controls that name none
   std::vector<ControlDescription> controls;  // parents before their children
-  CreatedHandler created = nullptr;    // runs inside LoadForm, before the window is shown
-  FormHandler help = nullptr;          // F1 in the window (WM_HELP)
-  FormHandler destroyed = nullptr;     // the window is being destroyed (WM_DESTROY)
-  bool closesOnEscape = false;         // Escape closes the window
+  CreatedHandler created = nullptr;          // runs inside LoadForm, before the window is shown
+  FormHandler help = nullptr;                // F1 in the window (WM_HELP)
+  FormHandler destroyed = nullptr;           // the window is being destroyed (WM_DESTROY)
+  // Asked before the window closes (its close button, Alt+F4, a WM_CLOSE);
+  // never at the end of the user's session, which does not wait for a
+  // question: sessionEnding runs then instead (WM_ENDSESSION), and the
+  // process may be ended right after it.
+  ClosingHandler closing = nullptr;
+  FormHandler sessionEnding = nullptr;
+  bool closesOnEscape = false;  // Escape closes the window
 };
 
 // A loaded form. The toolkit owns it; it lives until its window is destroyed.
@@ -58,6 +66,10 @@ class Form {
   forms::Control* Control(const std::string& name) const;
 
   bool ClosesOnEscape() const { return closesOnEscape_; }
+  // What the description's closing handler says (true when it has none),
+  // and its sessionEnding handler run.
+  bool MayClose();
+  void EndSession();
 
   Form() = default;
   ~Form();
@@ -76,6 +88,8 @@ class Form {
   const EmbeddedFile* icon_ = nullptr;
   FormHandler help_ = nullptr;
   FormHandler destroyed_ = nullptr;
+  ClosingHandler closing_ = nullptr;
+  FormHandler sessionEnding_ = nullptr;
   bool closesOnEscape_ = false;
   std::vector<std::unique_ptr<forms::Control>> controls_;
   std::vector<win32::ScopedFont> fonts_;

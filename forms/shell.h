@@ -2,17 +2,34 @@
 // opening an address in the default browser and opening a file.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 namespace forms {
 
-// A task-modal box with the text (system code page), one OK button and the
-// caption "信息："; returns when it is closed.
-void ShowMessage(const char* text);
+// Message boxes with the text (system code page) and the caption "信息：";
+// each returns when the box is closed. A box with an owner is modal to it
+// (the owner is disabled meanwhile) and centred on it; with no owner it is
+// task-modal (every window of the thread is disabled).
 
-// A task-modal box with the text (system code page), the buttons Yes and
-// No and the caption "信息："; true when Yes was chosen.
-bool AskYesNo(const char* text);
+// One OK button.
+void ShowMessage(HWND owner, const char* text);
+
+// A failure: the error icon and one OK button.
+void ShowError(HWND owner, const char* text);
+
+// A failure the user may try again: the error icon, Retry (the default) and
+// Cancel; true when Retry was chosen.
+bool AskRetry(HWND owner, const char* text);
+
+// A question: the question icon, Yes and No, No the default button (Enter
+// alone never says Yes); true when Yes was chosen.
+bool AskYesNo(HWND owner, const char* text);
+
+// The box open over the owner now (its last active popup), brought to the
+// front; false when none is open.
+bool BringBoxForward(HWND owner);
 
 // Opens a local file with the shell's verb "open" (a program runs), from
 // its own folder; false when the shell could not.

@@ -424,6 +424,14 @@ message_box_text() {
     box && $1 == "child" && $2 == "Static" && $4 != "" { sub(/^child\|Static\|[01]\|/, ""); print; exit }'
 }
 message_box_count() { list_windows | grep -c '^window|#32770|'; }
+# The buttons of the message box shown now, comma-separated ("&Yes,&No").
+message_box_buttons() {
+  list_windows | awk -F'|' '$1 == "window" { box = ($2 == "#32770") }
+    box && $1 == "child" && $2 == "Button" { sub(/^child\|Button\|[01]\|/, ""); out = out (out ? "," : "") $0 }
+    END { print out }'
+}
+# The X window of the message box shown now: "ID|NAME|W|H|X|Y".
+message_box_line() { program_windows | awk -F'|' '$2 == "信息："' | head -1; }
 # The visible notice over a preview's viewport, or nothing.
 preview_notice() {
   list_windows | awk -F'|' -v t="$1" '$1 == "window" { mine = ($3 == t) }
@@ -922,7 +930,7 @@ status_shot() {  # status_shot OUT: the status bar now
 convert "$S" -crop "${W}x${STATUS_H}+0+$STATUS_Y" +repage "$work/status-notice.png"
 
 check_first_download() {
-  local want="${INSTALLERS[1]}" shots=0 distinct=0 partial="" previous="" text expected n
+  local want="${INSTALLERS[1]}" shots=0 distinct=0 partial="" previous="" first_progress="" text expected n
   # A throttled site: the 600 KB installer takes some five seconds.
   set_plan "{\"paths\": {\"$want\": {\"rate\": 120000}}}"
   mark_logs
@@ -938,6 +946,7 @@ check_first_download() {
        { [ -z "$previous" ] || [ "$(differing "$work/status-$shots.png" "$previous")" -gt 0 ]; }; then
       distinct=$((distinct + 1))
       previous="$work/status-$shots.png"
+      first_progress="${first_progress:-$previous}"
     fi
     shots=$((shots + 1))
     sleep 0.5
@@ -946,15 +955,31 @@ check_first_download() {
   text=$(message_box_text)
   expected="${TITLES[1]} 已下载到：\n$(win_path linghuzhe.exe)\n\n现在运行安装程序吗？"
   status_shot "$work/status-finished.png"
-  n=$(differing "$work/status-finished.png" "${previous:-$work/status-notice.png}")
+  # The last shot may already show where the file went (the text comes a
+  # moment before the box): the first progress is compared.
+  n=$(differing "$work/status-finished.png" "${first_progress:-$work/status-notice.png}")
   echo "requests: $(routes); $distinct different progress texts in $shots status shots;" \
-       "a partial file seen: ${partial:-no}; the finished text differs from the last progress in $n pixels;" \
+       "a partial file seen: ${partial:-no}; the finished text differs from the first progress in $n pixels;" \
        "the box says '$text'"
   [ "$distinct" -ge 3 ] && [ "$partial" = yes ] && [ "$n" -gt 200 ] &&
     [ "$(differing "$work/status-finished.png" "$work/status-notice.png")" -gt 200 ] &&
     [ "$text" = "$expected" ]
 }
 check "download: 下载安装 of card 1 shows its progress in the status bar, then where the file is" check_first_download
+
+# ---------------------------------------------------------------- the box belongs to the main window
+check_box_centred() {
+  local mw mh mx my bw bh bx by line
+  locate_main
+  IFS='|' read -r _ _ mw mh mx my <<<"$(main_window_line)"
+  line=$(message_box_line)
+  IFS='|' read -r _ _ bw bh bx by <<<"$line"
+  echo "main window ${mw}x${mh} at ($mx,$my); the box ${bw:-none}x${bh:-none} at (${bx:-none},${by:-none}); buttons $(message_box_buttons)"
+  [ -n "$line" ] || return 1
+  local dx=$(((bx + bw / 2) - (mx + mw / 2))) dy=$(((by + bh / 2) - (my + mh / 2)))
+  [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ]
+}
+check "download: the run question stands centred on the main window" check_box_centred
 
 check_no_means_no_run() {
   local listing
@@ -983,20 +1008,22 @@ check_second_download_yes() {
 check "download: the title link of card 1 again saves linghuzhe (2).exe, and Yes runs it" check_second_download_yes
 
 check_failed_download() {  # check_failed_download CARD PLAN REASON
-  local card="$1" name text count listing
+  local card="$1" name text count listing buttons
   name=$(basename "${INSTALLERS[$card]}" .exe)
   set_plan "$2"
   mark_logs
   press_link $(download_link "$card")
   wait_for 20 eval '[ -n "$(message_box_text)" ]'
   text=$(message_box_text)
-  answer_box Return
+  buttons=$(message_box_buttons)
+  # Cancel: Enter would try again (Retry is the default).
+  answer_box Escape
   sleep 1  # a second message would be up by now
   count=$(message_box_count)
   listing=$(downloads_listing)
   set_plan '{}'
-  echo "the box said '$text'; boxes after it: $count; Downloads: $listing"
-  [ "$text" = "无法下载 ${TITLES[$card]}。\n$3" ] && [ "$count" -eq 0 ] &&
+  echo "the box said '$text' with the buttons $buttons; boxes after it: $count; Downloads: $listing"
+  [ "$text" = "无法下载 ${TITLES[$card]}。\n$3" ] && [ "$count" -eq 0 ] && [ "$buttons" = "&Retry,Cancel" ] &&
     [[ ",$listing," != *",$name"* ]]
 }
 check "download: a missing installer (404) leaves no file and says so once" \
@@ -1006,23 +1033,98 @@ check "download: a connection cut halfway leaves no file (no .part either) and s
 check "download: a site that refuses the connection leaves no file and says so once" \
   check_failed_download 4 '{"refuse": true}' "无法连接到 127.0.0.1:$PORT：服务器拒绝了连接"
 
+# ---------------------------------------------------------------- Retry
+check_retry() {
+  local want="${INSTALLERS[7]}" text again gets
+  set_plan "{\"paths\": {\"$want\": {\"status\": 503}}}"
+  mark_logs
+  press_link $(download_link 7)
+  wait_for 20 eval '[ -n "$(message_box_text)" ]'
+  text=$(message_box_text)
+  # The site is back: Retry fetches the installer again.
+  set_plan '{}'
+  answer_box r
+  wait_for 20 eval '[ -n "$(message_box_text)" ]'
+  again=$(message_box_text)
+  answer_box n
+  gets=$(requests_since_mark | grep -cxF "server $want")
+  echo "the first box said '$text', after Retry '$again'; GETs of $want: $gets; Downloads: $(downloads_listing)"
+  [ "$text" = "无法下载 ${TITLES[7]}。\n服务器出错（503）" ] && [ "$gets" -eq 2 ] &&
+    [ "$again" = "${TITLES[7]} 已下载到：\n$(win_path mianbao.exe)\n\n现在运行安装程序吗？" ] &&
+    cmp -s "$DOWNLOADS/mianbao.exe" "$installer"
+}
+check "download: Retry in a failure box starts the same download again, and it is saved" check_retry
+
 check_second_press() {
-  local want="${INSTALLERS[6]}" gets text
-  set_plan "{\"paths\": {\"$want\": {\"rate\": 200000}}}"
+  local want="${INSTALLERS[6]}" gets text run before after size grown
+  # Some six seconds for the 600 KB: the busy text's four seconds fall
+  # inside the download.
+  set_plan "{\"paths\": {\"$want\": {\"rate\": 100000}}}"
   mark_logs
   press_link $(download_link 6)
   wait_for 15 eval 'downloads_listing | grep -q "kl.exe.part"'
+  status_shot "$work/status-progress.png"
+  # A press of the same set's link asks whether to stop; No goes on.
   press_link $(title_link 6)
-  press_link $(download_link 6)
   wait_for 20 eval '[ -n "$(message_box_text)" ]'
   text=$(message_box_text)
+  # The bar says the set is downloading (the box leaves the bar uncovered),
+  # and after No the progress does not overwrite that for its seconds while
+  # more of the file arrives (half a second of it: two progress ticks).
+  status_shot "$work/status-busy.png"
+  xdotool key n
+  size=$(stat -c %s "$DOWNLOADS/kl.exe.part" 2>/dev/null || echo 0)
+  wait_for 10 eval '[ "$(stat -c %s "$DOWNLOADS/kl.exe.part" 2>/dev/null || echo 0)" -ge $((size + 50000)) ]'
+  grown=$(($(stat -c %s "$DOWNLOADS/kl.exe.part" 2>/dev/null || echo 0) - size))
+  status_shot "$work/status-busy-later.png"
+  before=$(differing "$work/status-busy.png" "$work/status-progress.png")
+  after=$(differing "$work/status-busy-later.png" "$work/status-busy.png")
+  wait_for 20 eval '[ -n "$(message_box_text)" ] && [ "$(message_box_text)" != "$text" ]'
+  run=$(message_box_text)
   answer_box n
   set_plan '{}'
   gets=$(requests_since_mark | grep -cxF "server $want")
-  echo "GETs of $want: $gets; the box said '$text'"
-  [ "$gets" -eq 1 ] && [ "$text" = "${TITLES[6]} 已下载到：\n$(win_path kl.exe)\n\n现在运行安装程序吗？" ]
+  echo "the second press asked '$text'; after No the bar differs from the progress in $before pixels," \
+       "and $after pixels changed while $grown more bytes arrived; then '$run'; GETs of $want: $gets"
+  [ "$text" = "${TITLES[6]} 正在下载中，要停止下载吗？" ] && [ "$before" -gt 200 ] &&
+    [ "$grown" -ge 50000 ] && [ "$after" -eq 0 ] && [ "$gets" -eq 1 ] &&
+    [ "$run" = "${TITLES[6]} 已下载到：\n$(win_path kl.exe)\n\n现在运行安装程序吗？" ]
 }
-check "download: pressing a set's links again while it downloads starts no second download" check_second_press
+check "download: pressing a set again while it downloads asks whether to stop, No goes on, its 正在下载中 stays readable, one GET" check_second_press
+
+# ---------------------------------------------------------------- two downloads at once
+check_two_downloads() {
+  local a="${INSTALLERS[2]}" b="${INSTALLERS[3]}" first second boxes_first boxes_second expected expected_b
+  local name_a name_b
+  name_a=$(basename "$a")
+  name_b=$(basename "$b")
+  # Some four seconds each, side by side: they end close together.
+  set_plan "{\"paths\": {\"$a\": {\"rate\": 150000}, \"$b\": {\"rate\": 150000}}}"
+  mark_logs
+  press_link $(download_link 2)
+  press_link $(download_link 3)
+  wait_for 30 eval '[ -n "$(message_box_text)" ]'
+  first=$(message_box_text)
+  # The other one ends while the first question is open: its question waits.
+  wait_for 20 eval '[ -f "$DOWNLOADS/$name_a" ] && [ -f "$DOWNLOADS/$name_b" ]'
+  sleep 1  # its box would be up by now
+  boxes_first=$(message_box_count)
+  xdotool key n
+  wait_for 10 eval '[ -n "$(message_box_text)" ] && [ "$(message_box_text)" != "$first" ]'
+  second=$(message_box_text)
+  boxes_second=$(message_box_count)
+  answer_box n
+  set_plan '{}'
+  echo "first '$first' with $boxes_first box(es) open; then '$second' with $boxes_second;" \
+       "GETs: $(routes); Downloads: $(downloads_listing)"
+  expected="${TITLES[2]} 已下载到：\n$(win_path "$name_a")\n\n现在运行安装程序吗？"
+  expected_b="${TITLES[3]} 已下载到：\n$(win_path "$name_b")\n\n现在运行安装程序吗？"
+  [ "$boxes_first" -eq 1 ] && [ "$boxes_second" -eq 1 ] &&
+    { { [ "$first" = "$expected" ] && [ "$second" = "$expected_b" ]; } ||
+      { [ "$first" = "$expected_b" ] && [ "$second" = "$expected" ]; }; } &&
+    cmp -s "$DOWNLOADS/$name_a" "$installer" && cmp -s "$DOWNLOADS/$name_b" "$installer"
+}
+check "download: two downloads at once ask their questions one at a time" check_two_downloads
 
 check_download_no_window() {
   local n
@@ -1146,10 +1248,31 @@ start_stalled_download() {
 }
 check "close: a download the site stalls halfway is under way, in baotou.exe.part" start_stalled_download
 
-check_close() {
-  local rc crash
+# ---------------------------------------------------------------- the close question
+check_close_asks() {
+  local text
   locate_main
   win_click $(((CLOSE_X0 + CLOSE_X1) / 2)) 10
+  park_mouse
+  wait_for 20 eval '[ -n "$(message_box_text)" ]'
+  text=$(message_box_text)
+  answer_box n
+  echo "the close button asked '$text'; after No the program $(kill -0 "$PROGRAM_PID" 2>/dev/null && echo runs || echo ended)" \
+       "with $(program_windows | grep -c .) window(s); Downloads: $(downloads_listing)"
+  [ "$text" = "正在下载 ${TITLES[5]}，确定退出吗？\n退出会停止下载，并删除没有下载完的文件。" ] &&
+    kill -0 "$PROGRAM_PID" 2>/dev/null && [ -n "$(main_window_line)" ] &&
+    downloads_listing | grep -q "baotou.exe.part"
+}
+check "close: during a download the close button asks first, and No keeps the program and the download" check_close_asks
+
+check_close() {
+  local rc crash text
+  locate_main
+  win_click $(((CLOSE_X0 + CLOSE_X1) / 2)) 10
+  # The download still runs: Yes to the question ends it.
+  wait_for 20 eval '[ -n "$(message_box_text)" ]'
+  text=$(message_box_text)
+  xdotool key y
   wait_for 20 eval '! kill -0 "$PROGRAM_PID" 2>/dev/null'
   if kill -0 "$PROGRAM_PID" 2>/dev/null; then
     echo "the program still runs 20 s after the close button was clicked"
@@ -1159,10 +1282,10 @@ check_close() {
   rc=$?
   PROGRAM_PID=""
   crash=$(grep -m3 -iE 'unhandled exception|backtrace|page fault|wine: .*(exception|crash)' "$work/program.err")
-  echo "exit code $rc; windows left: $(program_windows | grep -c .); stderr: ${crash:-no crash report}"
-  [ "$rc" -eq 0 ] && [ -z "$crash" ] && [ -z "$(program_windows)" ]
+  echo "asked '$text', Yes; exit code $rc; windows left: $(program_windows | grep -c .); stderr: ${crash:-no crash report}"
+  [ "$rc" -eq 0 ] && [ -z "$crash" ] && [ -z "$(program_windows)" ] && [ -n "$text" ]
 }
-check "close: the close button ends the program with exit code 0, no crash, no window left" check_close
+check "close: Yes to the close question ends the program with exit code 0, no crash, no window left" check_close
 check_nothing_left() {
   local listing
   listing=$(downloads_listing)

@@ -1,6 +1,6 @@
-// The forms toolkit: loading forms, their properties, the message loop (also
-// when a nested loop takes its quit message), the exit routine and the
-// message box.
+// The forms toolkit: loading forms, their properties, their closing, the
+// message loop (also when a nested loop takes its quit message), the exit
+// routine and the task-modal message box.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -162,6 +162,36 @@ TEST(LoadForm, RunsTheCreatedHandlerBeforeShowingTheWindow) {
   DestroyWindow(window);
 }
 
+bool g_mayClose = false;
+int g_closingAsked = 0;
+int g_sessionEnds = 0;
+bool AskToClose(forms::Form&) {
+  ++g_closingAsked;
+  return g_mayClose;
+}
+void CountSessionEnd(forms::Form&) { ++g_sessionEnds; }
+
+TEST(FormClosing, TheClosingHandlerDecidesAndTheEndOfTheSessionAsksNothing) {
+  forms::FormDescription description = PlainForm();
+  description.closing = AskToClose;
+  description.sessionEnding = CountSessionEnd;
+  const HWND window = forms::LoadForm(description).Window();
+  SendMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(g_closingAsked, 1);
+  EXPECT_TRUE(IsWindow(window)) << "closed although its handler said no";
+  // The session may end: nothing is asked, and only its real end runs the
+  // handler.
+  EXPECT_EQ(SendMessageA(window, WM_QUERYENDSESSION, 0, 0), TRUE);
+  SendMessageA(window, WM_ENDSESSION, FALSE, 0);
+  EXPECT_EQ(g_sessionEnds, 0) << "an end of the session that was called off";
+  SendMessageA(window, WM_ENDSESSION, TRUE, 0);
+  EXPECT_EQ(g_sessionEnds, 1);
+  EXPECT_EQ(g_closingAsked, 1);
+  g_mayClose = true;
+  SendMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(window));
+}
+
 TEST(FormProperties, TakeEffectAtOnce) {
   forms::Form& form = forms::LoadForm(PlainForm());
   form.SetCaption("new caption");
@@ -223,7 +253,7 @@ TEST(ShowMessage, ShowsTheTextInATaskModalBoxCaptionedInformation) {
     // Should the box stay, a modal loop ends on WM_QUIT.
     if (IsWindow(box)) PostThreadMessageW(guiThread, WM_QUIT, 0, 0);
   });
-  forms::ShowMessage("菜单按钮被点击");
+  forms::ShowMessage(nullptr, "菜单按钮被点击");
   shown = true;
   watcher.join();
   MSG quit;

@@ -256,7 +256,14 @@ void HttpTestServer::Answer(std::uintptr_t connection) {
   if (first < sent || answer.holdAfter < answer.body.size()) {
     if (!WaitUntilReleased()) return;
   }
-  if (!SendBody(connection, answer, answer.body.data() + first, sent - first)) return;
+  size_t done = first;
+  if (answer.holdAgainAfter != HttpAnswer::kWhole) {
+    const size_t second = std::max(first, std::min(sent, answer.holdAgainAfter));
+    if (!SendBody(connection, answer, answer.body.data() + first, second - first)) return;
+    if (!WaitUntilReleased()) return;
+    done = second;
+  }
+  if (!SendBody(connection, answer, answer.body.data() + done, sent - done)) return;
   while (answer.endless && !answer.body.empty()) {
     if (!SendBody(connection, answer, answer.body.data(), answer.body.size())) return;
   }

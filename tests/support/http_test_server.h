@@ -33,6 +33,9 @@ struct HttpAnswer {
   long long contentLength = kBodyLength;
   // This much of the body goes out, then the server waits for a Release().
   size_t holdAfter = kWhole;
+  // After that Release, the body up to here in all, then the server waits
+  // for the next one.
+  size_t holdAgainAfter = kWhole;
   // This much of the body goes out, then the connection is closed.
   size_t cutAfter = kWhole;
   // False: the request is read and never answered while the server lives.
