@@ -79,11 +79,90 @@ TEST_F(CataloguePage, LaysOutEightCardsWithTheirLinksAndFonts) {
   EXPECT_EQ(Text(firstTitle), L"糖果屋灵狐者杀敌图标");
 }
 
+// Which pixels of the picture hold ink: darker than the white ground in any
+// channel, whatever the text's colour.
+std::vector<bool> InkOf(const test::Pixels& pixels) {
+  std::vector<bool> ink;
+  for (std::uint32_t pixel : pixels.data) ink.push_back(pixel != 0xFFFFFFu);
+  return ink;
+}
+
+// The text drawn as a link draws it, in a face of its own, into a memory DC
+// of the size given: what that face makes of it.
+test::Pixels DrawnInFace(const wchar_t* face, const std::wstring& text, int width, int height) {
+  const HDC screen = GetDC(nullptr);
+  const HDC dc = CreateCompatibleDC(screen);
+  const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  ReleaseDC(nullptr, screen);
+  const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  RECT r = {0, 0, width, height};
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  LOGFONTW description = {};
+  description.lfHeight = -12;
+  description.lfCharSet = 134;     // GB2312, as the page's font
+  description.lfUnderline = TRUE;  // links underline their font
+  lstrcpynW(description.lfFaceName, face, LF_FACESIZE);
+  const HFONT font = CreateFontIndirectW(&description);
+  const HGDIOBJ oldFont = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 255));
+  DrawTextW(dc, text.c_str(), -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS);
+  SelectObject(dc, oldFont);
+  DeleteObject(font);
+  const test::Pixels pixels = test::ReadPixels(dc, 0, 0, width, height);
+  SelectObject(dc, oldBitmap);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return pixels;
+}
+
+int CALLBACK NoteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+bool FaceInstalled(const wchar_t* face) {
+  LOGFONTW wanted = {};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(wanted.lfFaceName, face, LF_FACESIZE);
+  bool found = false;
+  const HDC screen = GetDC(nullptr);
+  EnumFontFamiliesExW(screen, &wanted, NoteFace, reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, screen);
+  return found;
+}
+
+// The 12-px titles are drawn by the face whose 12-px bitmaps keep every
+// stroke: the outline face the prefix could map 宋体 to drops some at this
+// size ("糖果屋" reads "糖米屋").
+TEST_F(CataloguePage, DrawsTheTwelvePixelTitlesWithEveryStrokeOfTheSharpFace) {
+  constexpr wchar_t kSharpFace[] = L"WenQuanYi Zen Hei Sharp";
+  if (!FaceInstalled(kSharpFace)) GTEST_SKIP() << "no sharp CJK face on this machine";
+  for (int card : {1, 5}) {
+    SCOPED_TRACE("card " + std::to_string(card));
+    const HWND title = test::LinkOfCard(page(), card, test::kTitleLink);
+    ASSERT_NE(title, nullptr);
+    RedrawWindow(title, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RECT r;
+    GetClientRect(title, &r);
+    const HDC dc = GetDC(title);
+    const test::Pixels shown = test::ReadPixels(dc, 0, 0, r.right, r.bottom);
+    ReleaseDC(title, dc);
+    const std::vector<bool> ink = InkOf(shown);
+    const std::vector<bool> sharp = InkOf(DrawnInFace(kSharpFace, Text(title), r.right, r.bottom));
+    ASSERT_EQ(ink.size(), sharp.size());
+    int differing = 0;
+    for (size_t i = 0; i < ink.size(); ++i) differing += ink[i] != sharp[i];
+    EXPECT_EQ(differing, 0) << "the title is not drawn as the sharp face draws it";
+  }
+}
+
 TEST_F(CataloguePage, KeepsItsDownloadBrowserOutOfSight) {
   RECT page;
   GetClientRect(this->page(), &page);
   HWND browser = nullptr;
-  for (HWND child = GetWindow(this->page(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+  for (HWND child = GetWindow(this->page(), GW_CHILD); child;
+       child = GetWindow(child, GW_HWNDNEXT)) {
     const RECT r = RectIn(child, this->page());
     if (r.left == 232 && r.top == 392) browser = child;
   }
