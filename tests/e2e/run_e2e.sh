@@ -797,9 +797,11 @@ check_menu_alt_space() {
   xdotool key Escape
   wait_for 5 eval '! menu_open'
   echo "a menu ${w}x${h} at ($x,$y), the window at ($MX,$MY); after Escape the menu is $(menu_open && echo open || echo closed)"
-  [ "$x" -eq "$MX" ] && [ "$y" -eq "$MY" ] && ! menu_open
+  # Below the caption row (the title icon's box ends 22 px down), at the
+  # window's left edge, as a system frame drops it.
+  [ "$x" -eq "$MX" ] && [ "$y" -eq $((MY + 22)) ] && ! menu_open
 }
-check "system menu: Alt+Space opens it at the window's top-left corner, Escape closes it" check_menu_alt_space
+check "system menu: Alt+Space opens it below the caption row at the window's left edge, Escape closes it" check_menu_alt_space
 
 # ================================================================= 3. dragging
 echo "== dragging"

@@ -287,6 +287,26 @@ TEST_F(DisplayScale, TextsAreSetInFontsOneAndAHalfTimesAsHigh) {
   EXPECT_GE(InkHeight(state->front.dc(), titleBox), 15);
 }
 
+// The program's call of TrackPopupMenu, answered with no command.
+POINT g_menuAt = {-1, -1};
+BOOL WINAPI NoteMenu(HMENU, UINT, int x, int y, int, HWND, const RECT*) {
+  g_menuAt = {x, y};
+  return FALSE;
+}
+
+TEST_F(DisplayScale, AltSpaceOpensTheSystemMenuBelowTheScaledCaptionRow) {
+  const test::ImportPatch patch("user32.dll", "TrackPopupMenu",
+                                reinterpret_cast<const void*>(&NoteMenu));
+  ASSERT_TRUE(patch.patched());
+  test::AttachedWindow window(100, 120, kWidth, kHeight);
+  ASSERT_TRUE(window.Attach());
+  g_menuAt = {-1, -1};
+  SendMessageA(window.get(), WM_SYSCOMMAND, SC_KEYMENU, ' ');
+  // The title icon's box, y 6 and 16 px high at 96 DPI, ends lowest.
+  EXPECT_EQ(g_menuAt.x, 100);
+  EXPECT_EQ(g_menuAt.y, 120 + S(6) + S(16));
+}
+
 TEST_F(DisplayScale, ADpiChangeTakesTheSuggestedRectangleAndRendersOnceAtTheNewScale) {
   test::AttachedWindow window(100, 100, kWidth, kHeight);
   ASSERT_TRUE(window.Attach(test::AttachOptions().Minimize(true).Maximize(false)));
