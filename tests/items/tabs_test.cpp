@@ -18,6 +18,7 @@
 #include "skin/items/tabs.h"
 #include "tests/frame/frame_test_support.h"
 #include "tests/support/attached_window.h"
+#include "tests/support/tab_caption_ink.h"
 #include "tests/support/test_windows.h"
 
 using namespace skin;
@@ -51,8 +52,7 @@ HWND ShownPage(HWND window) { return ReadPropAs<HWND>(window, prop::kPageWindow)
 
 std::int32_t AddTab(HWND window, const char* caption, HWND page = nullptr,
                     EventRoutine routine = nullptr) {
-  return Skin().AddTab(window, caption, nullptr, 0,
-                       page ? std::optional<HWND>(page) : std::nullopt,
+  return Skin().AddTab(window, caption, nullptr, 0, page ? std::optional<HWND>(page) : std::nullopt,
                        routine ? std::optional<EventRoutine>(routine) : std::nullopt);
 }
 
@@ -100,11 +100,13 @@ TabLook LookOf(HWND window, const SkinItem& tab) {
       const std::uint32_t f = front.at(dx, dy);
       const std::uint32_t b = bare.at(dx, dy);
       isBare = isBare && f == b;
-      isSelected = isSelected &&
-                   test::Near(f, test::Over(test::SpritePixel(sprite::kTabPressedX + dx,
-                                                              sprite::kTabRow + dy), b));
-      isHot = isHot && test::Near(f, test::Over(test::SpritePixel(sprite::kTabHotX + dx,
-                                                                  sprite::kTabRow + dy), b));
+      isSelected =
+          isSelected &&
+          test::Near(
+              f, test::Over(test::SpritePixel(sprite::kTabPressedX + dx, sprite::kTabRow + dy), b));
+      isHot = isHot &&
+              test::Near(
+                  f, test::Over(test::SpritePixel(sprite::kTabHotX + dx, sprite::kTabRow + dy), b));
     }
   }
   if (isBare) return TabLook::kBare;
@@ -346,8 +348,9 @@ TEST(AddTab, TakesFourBytesAsAnIconHandleAndFallsBackToTheDefaultIcon) {
   ASSERT_NE(system, nullptr);
   ASSERT_NE(Resources().DefaultItemIcon, nullptr);
   const std::vector<unsigned char> handle = HandleBytes(system);
-  const std::vector<unsigned char> ico(assets::kCatalogueTabIcon.data,
-                                       assets::kCatalogueTabIcon.data + assets::kCatalogueTabIcon.size);
+  const std::vector<unsigned char> ico(
+      assets::kCatalogueTabIcon.data,
+      assets::kCatalogueTabIcon.data + assets::kCatalogueTabIcon.size);
   const IconCase cases[] = {
       {"4 bytes", handle, false},
       {"4 zero bytes", {0, 0, 0, 0}, true},
@@ -400,8 +403,10 @@ TEST(RemoveTab, MovesTheLaterTabsLeftAndBaresTheStripBehindThem) {
   // Where the third tab was, the bare banner; the banner is the same along
   // its rows, so the moved tab looks as it looked 62 px further right.
   const RECT wasThird = {129, 27, 129 + 60, 27 + 52};
-  const test::Pixels strip = test::ReadPixels(CacheOf(window.get()), wasThird.left, wasThird.top, 60, 52);
-  EXPECT_EQ(strip.data, test::ReadPixels(BackOf(window.get()), wasThird.left, wasThird.top, 60, 52).data);
+  const test::Pixels strip =
+      test::ReadPixels(CacheOf(window.get()), wasThird.left, wasThird.top, 60, 52);
+  EXPECT_EQ(strip.data,
+            test::ReadPixels(BackOf(window.get()), wasThird.left, wasThird.top, 60, 52).data);
   EXPECT_EQ(Box(CacheOf(window.get()), *Tabs(window.get())[1]).data, thirdBefore.data);
   EXPECT_EQ(LookOf(window.get(), *Tabs(window.get())[0]), TabLook::kSelected);
   for (HWND page : {pageA.get(), pageB.get(), pageC.get()}) {
@@ -517,10 +522,8 @@ TEST(TabOperations, DoNothingOnWindowsThatAreNotAttached) {
   const size_t items = record.Items.size();
 
   const UnattachedCase cases[] = {
-      {"never attached", std::nullopt, false},
-      {"index 0", 0, false},
-      {"negative index", -1, false},
-      {"index past the registry", 2, false},
+      {"never attached", std::nullopt, false}, {"index 0", 0, false},
+      {"negative index", -1, false},           {"index past the registry", 2, false},
       {"destroyed", std::nullopt, true},
   };
   for (const UnattachedCase& c : cases) {
@@ -557,6 +560,24 @@ TEST(TabOperations, DoNothingOnWindowsThatAreNotAttached) {
   EXPECT_EQ(*record.Item(record.nStatusItem).szText, "kept");
   EXPECT_EQ(Tabs(attached.get())[0]->bSelected, 1);
   EXPECT_EQ(ShownPage(attached.get()), nullptr);
+}
+
+// A caption keeps off the tab's outline (2 px) with a pixel to spare on
+// either side and below: one that would not fit is set in a smaller font,
+// never cut. "击杀图标" fits as it is.
+constexpr int kCaptionRoom = 3;
+
+TEST(TabCaptions, KeepASideMarginAndShrinkToFitRatherThanBeCut) {
+  test::EnsureSkin();
+  for (const char* caption : {"击杀图标", "击杀图标图标", "Kill Icons"}) {
+    SCOPED_TRACE(caption);
+    const test::CaptionRoom room = test::CaptionRoomOf(caption, 623, 462);
+    EXPECT_GE(room.left, kCaptionRoom);
+    EXPECT_GE(room.right, kCaptionRoom);
+    EXPECT_GE(room.bottom, 1);
+    // Shrunk to fit, it still fills most of the room.
+    EXPECT_GE(room.inkWidth, (room.tabWidth - 2 * kCaptionRoom) * 3 / 4);
+  }
 }
 
 }  // namespace
