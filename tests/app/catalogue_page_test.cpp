@@ -232,6 +232,21 @@ TEST_F(CataloguePage, OpensAPreviewWindowSizedAndAimedForEachCard) {
   extraWindows_.push_back(again);
 }
 
+TEST_F(CataloguePage, PressingAThumbnailOpensTheCardsPreview) {
+  for (int card : {2, 7}) {
+    HWND tabs = test::FindChild(page(), "SysTabControl32", 0, 0);
+    HWND box = test::FindChild(tabs, "KillIconCatalogueShapeBox", 16 + 152 * ((card - 1) % 4),
+                               16 + 168 * ((card - 1) / 4));
+    HWND thumbnail = test::FindChild(box, "KillIconCataloguePictureBox", 2, 2);
+    ASSERT_NE(thumbnail, nullptr);
+    SendMessageA(thumbnail, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 50));
+    HWND preview = NewestPreviewWindow(main(), extraWindows_);
+    ASSERT_NE(preview, nullptr) << "card " << card;
+    extraWindows_.push_back(preview);
+    EXPECT_EQ(Text(preview), Text(test::LinkOfCard(page(), card, test::kTitleLink)));
+  }
+}
+
 // Every card's links, pressed as the forms press them: the title and
 // "下载安装" links fetch the card's own installer (missing here, which the
 // user is told of with the card's title), "预览图片" opens its own article.
