@@ -454,17 +454,25 @@ void Control::ApplyDpi(HFONT font) {
     case ControlKind::kPictureBox:
       // Shrunk again from the embedded picture, never enlarged from the
       // picture shrunk for the old size.
-      if (description_.picture) {
-        const RECT r = ScaledBounds();
-        delete PictureOf(window_);
-        SetWindowLongPtrA(window_, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(MakePicture(
-                              description_.picture, r.right - r.left, r.bottom - r.top, this)));
-        InvalidateRect(window_, nullptr, TRUE);
-      }
+      if (description_.picture) RemakePicture();
       break;
     default: break;
   }
+}
+
+void Control::RemakePicture() {
+  const RECT r = ScaledBounds();
+  delete PictureOf(window_);
+  SetWindowLongPtrA(window_, GWLP_USERDATA,
+                    reinterpret_cast<LONG_PTR>(MakePicture(description_.picture, r.right - r.left,
+                                                           r.bottom - r.top, this)));
+  InvalidateRect(window_, nullptr, TRUE);
+}
+
+void Control::SetPicture(const EmbeddedFile* picture) {
+  if (kind_ != ControlKind::kPictureBox || !IsWindow(window_)) return;
+  description_.picture = picture;
+  RemakePicture();
 }
 
 void Control::Move(const RECT& r) {

@@ -94,6 +94,10 @@ class Control {
 
   // Labels and links: the text (system code page), shown at once.
   void SetText(const char* text);
+  // Picture boxes: shows another embedded picture (null: none), shrunk to
+  // fit the box.
+  void SetPicture(const EmbeddedFile* picture);
+
   // Shown or hidden; shown, it lies above its siblings.
   void SetVisible(bool visible);
 
@@ -122,6 +126,9 @@ class Control {
 
  private:
   void Move(const RECT& bounds);
+  // Picture boxes: the picture of the description shrunk anew for the
+  // box's bounds at the form's DPI.
+  void RemakePicture();
   // The bounds at the form's DPI.
   RECT ScaledBounds() const;
 

@@ -124,6 +124,13 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       }
       break;
     case WM_DPICHANGED: return OnDpiChanged(window, wParam, lParam);
+    // Sent from inside CreateWindowEx too, before the controls exist: the
+    // handler finds what is there.
+    case WM_SIZE:
+      if (Form* form = FormOf(window); form && form->resized_ && wParam != SIZE_MINIMIZED) {
+        form->resized_(*form);
+      }
+      break;
     case WM_DESTROY:
       if (Form* form = FormOf(window)) {
         if (form->destroyed_) form->destroyed_(*form);
@@ -216,6 +223,7 @@ Form& LoadForm(const FormDescription& description) {
 
   form.help_ = description.help;
   form.destroyed_ = description.destroyed;
+  form.resized_ = description.resized;
   form.closesOnEscape_ = description.closesOnEscape;
   form.icon_ = description.icon;
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -225,11 +226,57 @@ TEST_F(CataloguePage, OpensAPreviewWindowSizedAndAimedForEachCard) {
     EXPECT_EQ(b.right - b.left, 1912);
     EXPECT_EQ(b.bottom - b.top, 10000);
   }
-  // A second click on the same card opens a second window.
-  PressPreviewLinkOfCard(page(), 1);
-  HWND again = NewestPreviewWindow(main(), extraWindows_);
+}
+
+// The preview windows of this process captioned with the title.
+int PreviewsTitled(const std::wstring& title) {
+  int count = 0;
+  for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    count += process == GetCurrentProcessId() && IsWindowVisible(window) && Text(window) == title;
+  }
+  return count;
+}
+
+using CataloguePreviews = test::CatalogueSiteTest;
+
+TEST_F(CataloguePreviews, APreviewLinkOfACardWhosePreviewIsOpenBringsThatWindowForward) {
+  PressPreviewLinkOfCard(page(), 2);
+  EXPECT_EQ(shell_.TakeAddresses().size(), 1u) << "the article visited once";
+  const HWND preview = NewestPreviewWindow(main(), extraWindows_);
+  ASSERT_NE(preview, nullptr);
+  extraWindows_.push_back(preview);
+  const std::wstring title = Text(preview);
+  struct Case {
+    const char* what;
+    int show;  // how the preview is left before the press
+  } cases[] = {{"behind the main window", SW_SHOWNA}, {"minimised", SW_MINIMIZE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShowWindow(preview, c.show);
+    SetForegroundWindow(main());
+    test::PumpMessages(50);
+    ASSERT_NE(GetForegroundWindow(), preview);
+    PressPreviewLinkOfCard(page(), 2);
+    test::PumpMessages(50);
+    EXPECT_EQ(NewestPreviewWindow(main(), extraWindows_), nullptr) << "a second window";
+    EXPECT_EQ(PreviewsTitled(title), 1);
+    EXPECT_EQ(GetForegroundWindow(), preview) << "not brought forward";
+    EXPECT_FALSE(IsIconic(preview)) << "left minimised";
+    EXPECT_TRUE(shell_.TakeAddresses().empty()) << "the article visited again";
+  }
+  // Another card's preview is a window of its own.
+  PressPreviewLinkOfCard(page(), 3);
+  const HWND other = NewestPreviewWindow(main(), extraWindows_);
+  EXPECT_NE(other, nullptr);
+  if (other) extraWindows_.push_back(other);
+  // Once closed, the card's link opens a new one.
+  DestroyWindow(preview);
+  PressPreviewLinkOfCard(page(), 2);
+  const HWND again = NewestPreviewWindow(main(), extraWindows_);
   EXPECT_NE(again, nullptr);
-  extraWindows_.push_back(again);
+  if (again) extraWindows_.push_back(again);
 }
 
 TEST_F(CataloguePage, PressingAThumbnailOpensTheCardsPreview) {
@@ -319,35 +366,99 @@ TEST_F(CatalogueLinks, FetchEachCardsOwnInstallerAndOpenEachCardsOwnArticle) {
   EXPECT_EQ(server_.RequestedPaths(), installers);
 }
 
-// A preview that cannot show its article says why over the whole viewport,
-// above the browser box.
+// A preview that cannot show its article covers the whole viewport, above
+// the browser box, with the set's picture, a notice that says why and a
+// link that opens the article again, one above the other.
 struct ShownNotice {
   bool visible = false;
   bool coversTheViewport = false;
   std::wstring text;
+  RECT notice = {}, picture = {}, link = {};  // in the client area
+  int pictureWidth = 0;                       // what the picture covers of its box
+  std::wstring linkText;
 };
+
+RECT InClient(HWND child, HWND preview) {
+  RECT r;
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, preview, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
 
 ShownNotice NoticeOf(HWND preview) {
   ShownNotice shown;
-  const HWND label = FindWindowExA(preview, nullptr, "KillIconCatalogueLabel", nullptr);
+  RECT client;
+  GetClientRect(preview, &client);
+  HWND browser = nullptr, cover = nullptr, label = nullptr, picture = nullptr, link = nullptr;
+  for (HWND child = GetWindow(preview, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char name[64] = {};
+    GetClassNameA(child, name, sizeof name);
+    const std::string kind = name;
+    if (kind == "KillIconCatalogueLabel") {
+      RECT box, both;
+      GetWindowRect(child, &box);
+      MapWindowPoints(nullptr, preview, reinterpret_cast<POINT*>(&box), 2);
+      IntersectRect(&both, &client, &box);
+      if (!Text(child).empty())
+        label = child;
+      else if (EqualRect(&both, &client) && IsWindowVisible(child))
+        cover = child;
+    } else if (kind == "KillIconCataloguePictureBox") {
+      picture = child;
+    } else if (kind == "KillIconCatalogueHyperlink") {
+      link = child;
+    } else {
+      browser = child;
+    }
+  }
   if (!label) return shown;
   shown.visible = IsWindowVisible(label) != 0;
-  RECT client, box, both;
-  GetClientRect(preview, &client);
-  GetWindowRect(label, &box);
-  MapWindowPoints(nullptr, preview, reinterpret_cast<POINT*>(&box), 2);
-  const POINT middle = {client.right / 2, client.bottom / 2};
-  // The client area lies wholly inside the notice, which is on top.
-  IntersectRect(&both, &client, &box);
-  shown.coversTheViewport =
-      EqualRect(&both, &client) && ChildWindowFromPoint(preview, middle) == label;
+  // Wherever the viewport is seen, it is not the browser box.
+  bool browserSeen = false;
+  for (int x = 0; x < client.right; x += 8) {
+    for (int y = 0; y < client.bottom; y += 8) {
+      browserSeen |= ChildWindowFromPointEx(preview, {x, y}, CWP_SKIPINVISIBLE) == browser;
+    }
+  }
+  shown.coversTheViewport = cover && !browserSeen;
   shown.text = Text(label);
+  shown.notice = InClient(label, preview);
+  if (picture && IsWindowVisible(picture)) {
+    shown.picture = InClient(picture, preview);
+    // The columns of its middle row the picture covers, on the white ground.
+    RedrawWindow(picture, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const int width = shown.picture.right - shown.picture.left;
+    const HDC dc = GetDC(picture);
+    const test::Pixels row =
+        test::ReadPixels(dc, 0, (shown.picture.bottom - shown.picture.top) / 2, width, 1);
+    ReleaseDC(picture, dc);
+    for (std::uint32_t pixel : row.data) shown.pictureWidth += pixel != 0xFFFFFFu;
+  }
+  if (link && IsWindowVisible(link)) {
+    shown.link = InClient(link, preview);
+    shown.linkText = Text(link);
+  }
   return shown;
 }
 
-std::wstring WideOf(const std::string& ansi) { return win32::AnsiToWide(ansi.c_str()); }
+// Picture, notice and link stand one above the other, centred in the
+// client area and inside it.
+void ExpectLaidOutInTheClientArea(HWND preview, const ShownNotice& shown) {
+  RECT client;
+  GetClientRect(preview, &client);
+  const int middle = client.right / 2;
+  EXPECT_LE(std::abs((shown.picture.left + shown.picture.right) / 2 - middle), 1);
+  EXPECT_LE(std::abs((shown.link.left + shown.link.right) / 2 - middle), 1);
+  EXPECT_LE(std::abs((shown.notice.left + shown.notice.right) / 2 - middle), 1);
+  EXPECT_LE(shown.picture.bottom, shown.notice.top + 1);
+  EXPECT_LE(shown.notice.bottom, shown.link.top + 1);
+  EXPECT_GE(shown.picture.top, 0);
+  EXPECT_LE(shown.link.bottom, client.bottom);
+  // The whole is centred top to bottom too.
+  EXPECT_LE(std::abs(shown.picture.top - (client.bottom - shown.link.bottom)), 2);
+}
 
-using CataloguePreviews = test::CatalogueSiteTest;
+std::wstring WideOf(const std::string& ansi) { return win32::AnsiToWide(ansi.c_str()); }
 
 TEST_F(CataloguePreviews, SayOverTheViewportThatTheArticleWentToTheDefaultBrowser) {
   PressPreviewLinkOfCard(page(), 3);
@@ -359,7 +470,34 @@ TEST_F(CataloguePreviews, SayOverTheViewportThatTheArticleWentToTheDefaultBrowse
   EXPECT_TRUE(notice.visible);
   EXPECT_TRUE(notice.coversTheViewport) << "after the window took its size for card 3";
   EXPECT_EQ(notice.text, WideOf(win32::Utf8ToAnsi("已在默认浏览器中打开：\n") + address));
-  shell_.TakeAddresses();
+  EXPECT_EQ(shell_.TakeAddresses(), std::vector<std::string>{address});
+  // The set's picture large, above the notice, and below it the link that
+  // opens the article again.
+  // Card 3's picture is 158 px square: shown as it is, not as a thumbnail.
+  EXPECT_GE(notice.pictureWidth, 150) << "no large picture";
+  EXPECT_EQ(notice.linkText, L"再次打开这篇文章");
+  ExpectLaidOutInTheClientArea(preview, notice);
+  HWND link = nullptr;
+  for (HWND child = GetWindow(preview, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (Text(child) == notice.linkText) link = child;
+  }
+  ASSERT_NE(link, nullptr);
+  test::PressLink(link);
+  EXPECT_EQ(shell_.TakeAddresses(), std::vector<std::string>{address}) << "not opened again";
+
+  // Maximised and restored, sized by hand: laid out again each time.
+  for (int show : {SW_MAXIMIZE, SW_RESTORE}) {
+    SCOPED_TRACE(show == SW_MAXIMIZE ? "maximised" : "restored");
+    ShowWindow(preview, show);
+    test::PumpMessages();
+    const ShownNotice shown = NoticeOf(preview);
+    EXPECT_TRUE(shown.coversTheViewport);
+    ExpectLaidOutInTheClientArea(preview, shown);
+  }
+  SetWindowPos(preview, nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
+  const ShownNotice larger = NoticeOf(preview);
+  EXPECT_TRUE(larger.coversTheViewport) << "900 x 700";
+  ExpectLaidOutInTheClientArea(preview, larger);
 }
 
 TEST_F(CataloguePage, APreviewOfAnArticleThatCannotBeReachedSaysSoOverItsViewport) {
