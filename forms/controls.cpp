@@ -354,8 +354,11 @@ void RegisterControlClasses() {
   registered = true;
   win32::RegisterWindowClass(kShapeBoxClass, ShapeBoxProc, IDC_ARROW, COLOR_WINDOW);
   win32::RegisterWindowClass(kPictureBoxClass, PictureBoxProc, IDC_ARROW, COLOR_WINDOW);
-  win32::RegisterWindowClass(kHyperlinkClass, HyperlinkProc, IDC_HAND, COLOR_WINDOW);
-  win32::RegisterWindowClass(kLabelClass, LabelProc, IDC_ARROW, COLOR_WINDOW);
+  // Links and labels centre their texts: a new size paints them whole.
+  win32::RegisterWindowClass(kHyperlinkClass, HyperlinkProc, IDC_HAND, COLOR_WINDOW,
+                             CS_HREDRAW | CS_VREDRAW);
+  win32::RegisterWindowClass(kLabelClass, LabelProc, IDC_ARROW, COLOR_WINDOW,
+                             CS_HREDRAW | CS_VREDRAW);
 }
 
 Control::Control(Form& form, const ControlDescription& description)

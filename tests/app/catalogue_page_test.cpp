@@ -495,6 +495,25 @@ TEST_F(CataloguePreviews, SayOverTheViewportThatTheArticleWentToTheDefaultBrowse
     ExpectLaidOutInTheClientArea(preview, shown);
   }
   SetWindowPos(preview, nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
+  // The notice, painted as the new size left it, is what it paints afresh:
+  // no part of its text stays where the old size had it.
+  HWND label = nullptr;
+  for (HWND child = GetWindow(preview, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (Text(child) == notice.text) label = child;
+  }
+  ASSERT_NE(label, nullptr);
+  auto paintedLabel = [label] {
+    UpdateWindow(label);
+    RECT r;
+    GetClientRect(label, &r);
+    const HDC dc = GetDC(label);
+    const test::Pixels pixels = test::ReadPixels(dc, 0, 0, r.right, r.bottom);
+    ReleaseDC(label, dc);
+    return pixels.data;
+  };
+  const std::vector<std::uint32_t> asLeft = paintedLabel();
+  RedrawWindow(label, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+  EXPECT_EQ(asLeft, paintedLabel()) << "the old size's text is still shown";
   const ShownNotice larger = NoticeOf(preview);
   EXPECT_TRUE(larger.coversTheViewport) << "900 x 700";
   ExpectLaidOutInTheClientArea(preview, larger);
