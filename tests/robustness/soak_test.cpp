@@ -417,11 +417,6 @@ TEST(Soak, PreviewWindowsOpenAndCloseAndLeakNothing) {
     }
   };
   for (int step = 0; step < 5; ++step) cycle(step);  // warm-up
-  // The link of a preview's notice shows the hand when the pointer happens
-  // to lie over it: the system's shared hand cursor, made once per process
-  // whenever that first comes, is made here, before the count.
-  SetCursor(LoadCursorA(nullptr, IDC_HAND));
-  SetCursor(LoadCursorA(nullptr, IDC_ARROW));
   const Levels before = Measure();
 
   const int count = kPreviewCycles * Scale();
