@@ -482,14 +482,16 @@ S="$work/startup.png"
 # The big tab's caption keeps clear of the tab's sides and bottom at every
 # scale: no light text pixel in the 3-px strips inside its left and right
 # edges (the outline's light line is half transparent over the sky) nor in
-# its bottom 2 rows.
+# the row right above the light line of its bottom outline (the text's
+# halo, below the text, may touch that line, as at 96 DPI).
 check_tab_caption_margin() {
   local left=$(s 5) width=$(s 60) top=$(($(s 27) + $(s 52) - $(s 16))) band=$(s 16) side=$(s 3) middle edges bottom
+  local above_line=$(($(s 27) + $(s 52) - 2 * $(s 1) - 1))
   middle=$(count_where "$S" $((width - 2 * side)) "$band" $((left + side)) "$top" 'r>0.85 && g>0.85 && b>0.85')
   edges=$(($(count_where "$S" "$side" "$band" "$left" "$top" 'r>0.85 && g>0.85 && b>0.85') +
            $(count_where "$S" "$side" "$band" $((left + width - side)) "$top" 'r>0.85 && g>0.85 && b>0.85')))
-  bottom=$(count_where "$S" "$width" $(s 2) "$left" $((top + band - $(s 2))) 'r>0.85 && g>0.85 && b>0.85')
-  echo "light caption pixels: $middle inside, $edges in the side strips, $bottom in the bottom rows"
+  bottom=$(count_where "$S" "$width" 1 "$left" "$above_line" 'r>0.85 && g>0.85 && b>0.85')
+  echo "light caption pixels: $middle inside, $edges in the side strips, $bottom in the row above the bottom outline"
   [ "$middle" -gt 15 ] && [ "$edges" -eq 0 ] && [ "$bottom" -eq 0 ]
 }
 check "tab: the caption 击杀图标 keeps clear of the tab's sides and bottom" check_tab_caption_margin
