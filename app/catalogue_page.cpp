@@ -30,16 +30,16 @@ constexpr BYTE kGb2312Charset = 134;
 const std::vector<CatalogueCard> kCards = {
     {"糖果屋灵狐者杀敌图标", "超级链接框2", "超级链接框1", "超级链接框3",
      "/pifu/tubiao/linghuzhe.exe", "/201209/1080748.shtml", -496, -1144, 417, &assets::kThumbnail1},
-    {"钢铁金属小翅杀敌图标", "超级链接框4", "超级链接框6", "超级链接框5",
-     "/pifu/tubiao/vip.exe", "/201309/1150797.shtml", -496, -1176, 417, &assets::kThumbnail2},
+    {"钢铁金属小翅杀敌图标", "超级链接框4", "超级链接框6", "超级链接框5", "/pifu/tubiao/vip.exe",
+     "/201309/1150797.shtml", -496, -1176, 417, &assets::kThumbnail2},
     {"血色刀锋二版杀敌图标", "超级链接框7", "超级链接框9", "超级链接框8",
      "/pifu/tubiao/daofeng3.exe", "/201309/1151261.shtml", -504, -1144, 389, &assets::kThumbnail3},
     {"给力冰蓝之龙杀敌图标", "超级链接框10", "超级链接框12", "超级链接框11",
      "/pifu/tubiao/lanlong.exe", "/201308/1150759.shtml", -496, -1176, 417, &assets::kThumbnail4},
     {"蝙蝠海豹突击杀敌图标", "超级链接框13", "超级链接框15", "超级链接框14",
      "/pifu/tubiao/baotou.exe", "/201308/1150734.shtml", -496, -1176, 417, &assets::kThumbnail5},
-    {"超帅海盗骷髅杀敌图标", "超级链接框16", "超级链接框18", "超级链接框17",
-     "/pifu/tubiao/kl.exe", "/201307/1140603.shtml", -496, -1176, 417, &assets::kThumbnail6},
+    {"超帅海盗骷髅杀敌图标", "超级链接框16", "超级链接框18", "超级链接框17", "/pifu/tubiao/kl.exe",
+     "/201307/1140603.shtml", -496, -1176, 417, &assets::kThumbnail6},
     {"超可爱小面包杀敌图标", "超级链接框19", "超级链接框21", "超级链接框20",
      "/pifu/tubiao/mianbao.exe", "/201307/1140915.shtml", -496, -1176, 417, &assets::kThumbnail7},
     {"冰龙蓝色冰晶杀敌图标", "超级链接框22", "超级链接框24", "超级链接框23",
@@ -54,6 +54,18 @@ const CatalogueCard* CardOfLink(const std::string& linkName) {
         linkName == card.downloadLink) {
       return &card;
     }
+  }
+  return nullptr;
+}
+
+// The card's number (1 to 8) in the grid, read left to right, row by row.
+int NumberOf(const CatalogueCard& card) { return static_cast<int>(&card - kCards.data()) + 1; }
+
+std::string ThumbnailName(int number) { return "图片框" + std::to_string(number); }
+
+const CatalogueCard* CardOfThumbnail(const std::string& name) {
+  for (const CatalogueCard& card : kCards) {
+    if (name == ThumbnailName(NumberOf(card))) return &card;
   }
   return nullptr;
 }
@@ -93,6 +105,42 @@ void OnPreviewLinkPressed(forms::Form&, forms::Control& link, int, int, WPARAM) 
   if (const CatalogueCard* card = CardOfLink(link.Name())) ShowPreview(*card);
 }
 
+// A press on a card's thumbnail does what its "预览图片" does.
+void OnThumbnailPressed(forms::Form&, forms::Control& picture, int, int, WPARAM) {
+  EndPassingStatus();
+  if (const CatalogueCard* card = CardOfThumbnail(picture.Name())) ShowPreview(*card);
+}
+
+// The link of the same kind as the named one on another card.
+const char* SameKindOfLink(const CatalogueCard& from, const std::string& linkName,
+                           const CatalogueCard& to) {
+  if (linkName == from.titleLink) return to.titleLink;
+  if (linkName == from.previewLink) return to.previewLink;
+  return to.downloadLink;
+}
+
+// The arrow keys move between the cards of the grid, to the link of the same
+// kind; at the grid's edge they stay.
+void OnLinkArrowKey(forms::Form& page, forms::Control& link, WPARAM key) {
+  const CatalogueCard* card = CardOfLink(link.Name());
+  if (!card) return;
+  const int index = NumberOf(*card) - 1;
+  const int rows = static_cast<int>(kCards.size()) / kCardsPerRow;
+  int column = index % kCardsPerRow, row = index / kCardsPerRow;
+  switch (key) {
+    case VK_LEFT: --column; break;
+    case VK_RIGHT: ++column; break;
+    case VK_UP: --row; break;
+    case VK_DOWN: ++row; break;
+    default: return;
+  }
+  if (column < 0 || column >= kCardsPerRow || row < 0 || row >= rows) return;
+  const CatalogueCard& next = kCards[static_cast<size_t>(row * kCardsPerRow + column)];
+  if (forms::Control* target = page.Control(SameKindOfLink(*card, link.Name(), next))) {
+    SetFocus(target->Window());
+  }
+}
+
 void OnCataloguePageCreated(forms::Form&) { skin::Skin().SetFaceColor(kWhite); }
 
 forms::FontDescription LinkFont() {
@@ -123,30 +171,26 @@ void AddCard(std::vector<forms::ControlDescription>& controls, const CatalogueCa
 
   forms::ControlDescription picture;
   picture.kind = forms::ControlKind::kPictureBox;
-  picture.name = "图片框" + n;
+  picture.name = ThumbnailName(number);
   picture.parent = shape;
   picture.left = 2;
   picture.top = 2;
   picture.width = 126;
   picture.height = 102;
   picture.picture = card.thumbnail;
+  picture.pressed = OnThumbnailPressed;
   controls.push_back(picture);
 
+  // The links in reading order, which is the order Tab walks: the two side
+  // by side below the thumbnail, then the title below them.
   forms::ControlDescription link;
   link.kind = forms::ControlKind::kHyperlinkLabel;
   link.parent = shape;
-
-  link.name = card.titleLink;  // in the form's default font
-  link.left = 2;
-  link.top = 128;
-  link.width = 126;
-  link.height = 20;
-  link.text = win32::Utf8ToAnsi(card.title);
-  link.pressed = OnDownloadLinkPressed;
-  controls.push_back(link);
+  link.arrowed = OnLinkArrowKey;
 
   link.font = LinkFont();
   link.name = card.previewLink;
+  link.left = 2;
   link.top = 104;
   link.width = 63;
   link.height = 24;
@@ -158,6 +202,15 @@ void AddCard(std::vector<forms::ControlDescription>& controls, const CatalogueCa
   link.left = 65;
   link.text = win32::Utf8ToAnsi("下载安装");
   link.pressed = OnDownloadLinkPressed;
+  controls.push_back(link);
+
+  link.font = forms::FontDescription();  // the title: in the form's default font
+  link.name = card.titleLink;
+  link.left = 2;
+  link.top = 128;
+  link.width = 126;
+  link.height = 20;
+  link.text = win32::Utf8ToAnsi(card.title);
   controls.push_back(link);
 }
 

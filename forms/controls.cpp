@@ -35,6 +35,8 @@ constexpr int kLongestControlText = 1024;
 // Bit 30 of a key message's lParam: the key was down before, a repeat.
 constexpr LPARAM kKeyWasDown = 1 << 30;
 constexpr COLORREF kFrameColor = RGB(0xA0, 0xA0, 0xA0);
+// A link's focus rectangle lies this far inside its box (96 DPI).
+constexpr int kFocusInset = 1;
 // The tab header is kept low, so the controls placed right below its top
 // edge are not covered by it.
 constexpr int kTabHeaderWidth = 120;
@@ -65,11 +67,12 @@ LRESULT CALLBACK ShapeBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 }
 
 // A picture box keeps its picture scaled once, at creation, to the size it
-// is shown at.
+// is shown at, and the control it belongs to (for its press handler).
 struct Picture {
   win32::ScopedBitmap bitmap;
   int width = 0;
   int height = 0;
+  Control* owner = nullptr;
 };
 
 Picture* PictureOf(HWND window) {
@@ -79,8 +82,10 @@ Picture* PictureOf(HWND window) {
 // A picture larger than the box is made smaller, keeping its proportions;
 // a smaller one keeps its size.
 SIZE FitIn(UINT imageWidth, UINT imageHeight, int boxWidth, int boxHeight) {
-  const double scale = std::min({1.0, double(boxWidth) / imageWidth, double(boxHeight) / imageHeight});
-  return SIZE{std::max(1L, LONG(imageWidth * scale + 0.5)), std::max(1L, LONG(imageHeight * scale + 0.5))};
+  const double scale =
+      std::min({1.0, double(boxWidth) / imageWidth, double(boxHeight) / imageHeight});
+  return SIZE{std::max(1L, LONG(imageWidth * scale + 0.5)),
+              std::max(1L, LONG(imageHeight * scale + 0.5))};
 }
 
 // The shrinking is ours: GDI+'s high-quality interpolation is slow on some
@@ -93,9 +98,9 @@ HBITMAP ShrunkBitmap(Gdiplus::GpBitmap* image, UINT imageWidth, UINT imageHeight
                                &locked) != Gdiplus::Ok) {
     return nullptr;
   }
-  const std::vector<std::uint32_t> pixels =
-      ShrinkOverBlack(static_cast<const std::uint32_t*>(locked.Scan0), INT(imageWidth),
-                      INT(imageHeight), locked.Stride / INT(sizeof(std::uint32_t)), size.cx, size.cy);
+  const std::vector<std::uint32_t> pixels = ShrinkOverBlack(
+      static_cast<const std::uint32_t*>(locked.Scan0), INT(imageWidth), INT(imageHeight),
+      locked.Stride / INT(sizeof(std::uint32_t)), size.cx, size.cy);
   gdip::GdipBitmapUnlockBits(image, &locked);
   if (pixels.empty()) return nullptr;
 
@@ -107,17 +112,20 @@ HBITMAP ShrunkBitmap(Gdiplus::GpBitmap* image, UINT imageWidth, UINT imageHeight
   return bitmap;
 }
 
-Picture* MakePicture(const EmbeddedFile& file, int boxWidth, int boxHeight) {
-  IStream* stream = SHCreateMemStream(file.data, static_cast<UINT>(file.size));
-  if (!stream) return nullptr;
+// The box's picture, shrunk for its size; without a picture file, or one
+// that does not decode, an empty one.
+Picture* MakePicture(const EmbeddedFile* file, int boxWidth, int boxHeight, Control* owner) {
+  auto* picture = new Picture;
+  picture->owner = owner;
+  IStream* stream = file ? SHCreateMemStream(file->data, static_cast<UINT>(file->size)) : nullptr;
+  if (!stream) return picture;
   Gdiplus::GpBitmap* image = nullptr;
   gdip::GdipCreateBitmapFromStream(stream, &image);
   stream->Release();
-  if (!image) return nullptr;
+  if (!image) return picture;
   UINT imageWidth = 0, imageHeight = 0;
   gdip::GdipGetImageWidth(image, &imageWidth);
   gdip::GdipGetImageHeight(image, &imageHeight);
-  auto* picture = new Picture;
   if (imageWidth && imageHeight) {
     const SIZE size = FitIn(imageWidth, imageHeight, boxWidth, boxHeight);
     picture->bitmap.reset(ShrunkBitmap(image, imageWidth, imageHeight, size));
@@ -144,10 +152,34 @@ void PaintPicture(HWND window) {
   EndPaint(window, &paint);
 }
 
+Control* PressableOwnerOf(HWND window) {
+  const Picture* picture = PictureOf(window);
+  return picture && picture->owner && picture->owner->PressHandler() ? picture->owner : nullptr;
+}
+
+LRESULT OnPicturePressed(HWND window, WPARAM keys, LPARAM position) {
+  if (Control* owner = PressableOwnerOf(window)) {
+    owner->PressHandler()(owner->OwnerForm(), *owner, static_cast<short>(LOWORD(position)),
+                          static_cast<short>(HIWORD(position)), keys);
+  }
+  return 0;
+}
+
+// A picture that does something when pressed shows the hand, as a link.
+LRESULT OnPictureSetCursor(HWND window, WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(lParam) == HTCLIENT && PressableOwnerOf(window)) {
+    SetCursor(LoadCursorA(nullptr, IDC_HAND));
+    return TRUE;
+  }
+  return DefWindowProcA(window, WM_SETCURSOR, wParam, lParam);
+}
+
 LRESULT CALLBACK PictureBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_NCCREATE: AttachControl(window, lParam); break;
     case WM_PAINT: PaintPicture(window); return 0;
+    case WM_LBUTTONDOWN: return OnPicturePressed(window, wParam, lParam);
+    case WM_SETCURSOR: return OnPictureSetCursor(window, wParam, lParam);
     case WM_NCDESTROY:
       if (Picture* picture = PictureOf(window)) {
         delete picture;
@@ -193,7 +225,13 @@ void PaintLink(HWND window) {
   SetTextColor(dc, link && link->Hovered() ? kLinkHoverColor : kLinkColor);
   DrawTextW(dc, text.c_str(), -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS);
   SelectObject(dc, old);
-  if (ShowsFocus(window)) DrawFocusRect(dc, &r);
+  if (ShowsFocus(window)) {
+    // Inset, so that it keeps clear of what lies beside the link (a
+    // picture above it, the frame of a box round it).
+    const int inset = link ? link->OwnerForm().Scale(kFocusInset) : kFocusInset;
+    InflateRect(&r, -inset, -inset);
+    DrawFocusRect(dc, &r);
+  }
   EndPaint(window, &paint);
 }
 
@@ -203,20 +241,30 @@ void ActivateLink(HWND window, int x, int y, WPARAM keys) {
   }
 }
 
-// Enter would otherwise be the dialog manager's (IDOK to the form); Space
-// and every other key come as they are.
-LRESULT LinkDialogCode(LPARAM lParam) {
+bool IsArrowKey(WPARAM key) {
+  return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
+}
+
+// Enter would otherwise be the dialog manager's (IDOK to the form), and so
+// would the arrows of a link that handles them; Space and every other key
+// come as they are.
+LRESULT LinkDialogCode(HWND window, LPARAM lParam) {
   const auto* message = reinterpret_cast<const MSG*>(lParam);
+  const Control* link = ControlOf(window);
+  const LRESULT arrows = link && link->ArrowHandler() ? DLGC_WANTARROWS : 0;
   if (message && message->message == WM_KEYDOWN && message->wParam == VK_RETURN) {
-    return DLGC_WANTMESSAGE;
+    return DLGC_WANTMESSAGE | arrows;
   }
-  return 0;
+  return arrows;
 }
 
 LRESULT OnLinkKeyDown(HWND window, WPARAM key, LPARAM lParam) {
   // A key held down activates the link once.
   if ((key == VK_RETURN || key == VK_SPACE) && !(lParam & kKeyWasDown)) {
     ActivateLink(window, 0, 0, 0);
+  }
+  if (Control* link = ControlOf(window); link && link->ArrowHandler() && IsArrowKey(key)) {
+    link->ArrowHandler()(link->OwnerForm(), *link, key);
   }
   return 0;
 }
@@ -249,7 +297,7 @@ LRESULT CALLBACK HyperlinkProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       ActivateLink(window, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)),
                    wParam);
       return 0;
-    case WM_GETDLGCODE: return LinkDialogCode(lParam);
+    case WM_GETDLGCODE: return LinkDialogCode(window, lParam);
     case WM_KEYDOWN: return OnLinkKeyDown(window, wParam, lParam);
     case WM_MOUSEMOVE: return OnLinkMouseMove(window);
     case WM_MOUSELEAVE: return OnLinkMouseLeave(window);
@@ -306,8 +354,11 @@ void RegisterControlClasses() {
   registered = true;
   win32::RegisterWindowClass(kShapeBoxClass, ShapeBoxProc, IDC_ARROW, COLOR_WINDOW);
   win32::RegisterWindowClass(kPictureBoxClass, PictureBoxProc, IDC_ARROW, COLOR_WINDOW);
-  win32::RegisterWindowClass(kHyperlinkClass, HyperlinkProc, IDC_HAND, COLOR_WINDOW);
-  win32::RegisterWindowClass(kLabelClass, LabelProc, IDC_ARROW, COLOR_WINDOW);
+  // Links and labels centre their texts: a new size paints them whole.
+  win32::RegisterWindowClass(kHyperlinkClass, HyperlinkProc, IDC_HAND, COLOR_WINDOW,
+                             CS_HREDRAW | CS_VREDRAW);
+  win32::RegisterWindowClass(kLabelClass, LabelProc, IDC_ARROW, COLOR_WINDOW,
+                             CS_HREDRAW | CS_VREDRAW);
 }
 
 Control::Control(Form& form, const ControlDescription& description)
@@ -356,9 +407,9 @@ void Control::Create(HWND parent, HFONT font) {
                                 d.top, d.width, d.height, parent, nullptr, instance, this);
       break;
     case ControlKind::kPictureBox:
-      window_ = CreateWindowExA(0, kPictureBoxClass, "", child, d.left, d.top, d.width, d.height,
-                                parent, nullptr, instance,
-                                d.picture ? MakePicture(*d.picture, d.width, d.height) : nullptr);
+      window_ =
+          CreateWindowExA(0, kPictureBoxClass, "", child, d.left, d.top, d.width, d.height, parent,
+                          nullptr, instance, MakePicture(d.picture, d.width, d.height, this));
       break;
     case ControlKind::kHyperlinkLabel:
       window_ = CreateWindowExA(0, kHyperlinkClass, d.text.c_str(), child | WS_TABSTOP, d.left,
@@ -406,17 +457,25 @@ void Control::ApplyDpi(HFONT font) {
     case ControlKind::kPictureBox:
       // Shrunk again from the embedded picture, never enlarged from the
       // picture shrunk for the old size.
-      if (description_.picture) {
-        const RECT r = ScaledBounds();
-        delete PictureOf(window_);
-        SetWindowLongPtrA(window_, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(MakePicture(
-                              *description_.picture, r.right - r.left, r.bottom - r.top)));
-        InvalidateRect(window_, nullptr, TRUE);
-      }
+      if (description_.picture) RemakePicture();
       break;
     default: break;
   }
+}
+
+void Control::RemakePicture() {
+  const RECT r = ScaledBounds();
+  delete PictureOf(window_);
+  SetWindowLongPtrA(window_, GWLP_USERDATA,
+                    reinterpret_cast<LONG_PTR>(MakePicture(description_.picture, r.right - r.left,
+                                                           r.bottom - r.top, this)));
+  InvalidateRect(window_, nullptr, TRUE);
+}
+
+void Control::SetPicture(const EmbeddedFile* picture) {
+  if (kind_ != ControlKind::kPictureBox || !IsWindow(window_)) return;
+  description_.picture = picture;
+  RemakePicture();
 }
 
 void Control::Move(const RECT& r) {

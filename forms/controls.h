@@ -19,7 +19,8 @@ struct BrowserNotice;
 enum class ControlKind {
   kTabControl,      // the system's tab control with one tab; parent of other controls
   kShapeBox,        // a framed container
-  kPictureBox,      // shows its embedded picture, scaled down to fit and centred
+  kPictureBox,      // shows its embedded picture, scaled down to fit and centred; with a
+                    // press handler, raises it on the left-button press (a hand cursor)
   kHyperlinkLabel,  // link-coloured text with a hand cursor; raises its event on the press,
                     // or on Enter and Space when it has the focus (a tab stop)
   kWebBrowserBox,   // the system's web-browser control
@@ -39,6 +40,11 @@ struct FontDescription {
 // passes 0, 0, 0.
 using LinkPressHandler = void (*)(Form& form, Control& link, int x, int y, WPARAM keys);
 
+// An arrow key (VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN) on the focused hyperlink
+// label: a link with this handler takes the arrow keys from the dialog
+// manager, which would otherwise move the focus itself.
+using LinkArrowHandler = void (*)(Form& form, Control& link, WPARAM key);
+
 // Web-browser boxes: the address of a file for the owner to download
 // (WebBrowserBox::SetDownloadHandler), and what became of an address the
 // box could not show (WebBrowserBox::SetNoticeHandler).
@@ -53,11 +59,12 @@ struct ControlDescription {
   int top = 0;
   int width = 0;
   int height = 0;
-  std::string text;    // label text, tab caption (system code page)
+  std::string text;  // label text, tab caption (system code page)
   bool visible = true;
   FontDescription font;
   const EmbeddedFile* picture = nullptr;  // picture boxes: a JPEG, PNG, ...
-  LinkPressHandler pressed = nullptr;     // hyperlink labels
+  LinkPressHandler pressed = nullptr;     // hyperlink labels and picture boxes
+  LinkArrowHandler arrowed = nullptr;     // hyperlink labels
   std::string address;                    // web-browser boxes: the address at load
   BoxDownloadHandler download = nullptr;  // web-browser boxes
   BoxNoticeHandler notice = nullptr;      // web-browser boxes
@@ -76,6 +83,7 @@ class Control {
   // The control's window; child controls are made in it.
   HWND Window() const { return window_; }
   LinkPressHandler PressHandler() const { return pressed_; }
+  LinkArrowHandler ArrowHandler() const { return description_.arrowed; }
 
   // Position and size relative to the parent at 96 DPI, taking effect at
   // once (scaled with the form's DPI).
@@ -86,6 +94,10 @@ class Control {
 
   // Labels and links: the text (system code page), shown at once.
   void SetText(const char* text);
+  // Picture boxes: shows another embedded picture (null: none), shrunk to
+  // fit the box.
+  void SetPicture(const EmbeddedFile* picture);
+
   // Shown or hidden; shown, it lies above its siblings.
   void SetVisible(bool visible);
 
@@ -114,6 +126,9 @@ class Control {
 
  private:
   void Move(const RECT& bounds);
+  // Picture boxes: the picture of the description shrunk anew for the
+  // box's bounds at the form's DPI.
+  void RemakePicture();
   // The bounds at the form's DPI.
   RECT ScaledBounds() const;
 

@@ -142,6 +142,13 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     // WM_QUERYENDSESSION goes to DefWindowProc, which lets the session end:
     // no question is asked then.
     case WM_ENDSESSION: return OnEndSession(window, wParam);
+    // Sent from inside CreateWindowEx too, before the controls exist: the
+    // handler finds what is there.
+    case WM_SIZE:
+      if (Form* form = FormOf(window); form && form->resized_ && wParam != SIZE_MINIMIZED) {
+        form->resized_(*form);
+      }
+      break;
     case WM_DESTROY:
       if (Form* form = FormOf(window)) {
         if (form->destroyed_) form->destroyed_(*form);
@@ -242,6 +249,7 @@ Form& LoadForm(const FormDescription& description) {
   form.destroyed_ = description.destroyed;
   form.closing_ = description.closing;
   form.sessionEnding_ = description.sessionEnding;
+  form.resized_ = description.resized;
   form.closesOnEscape_ = description.closesOnEscape;
   form.icon_ = description.icon;
 

@@ -42,7 +42,8 @@ struct FormDescription {
   // process may be ended right after it.
   ClosingHandler closing = nullptr;
   FormHandler sessionEnding = nullptr;
-  bool closesOnEscape = false;  // Escape closes the window
+  FormHandler resized = nullptr;  // the client area took a new size (WM_SIZE, not minimised)
+  bool closesOnEscape = false;    // Escape closes the window
 };
 
 // A loaded form. The toolkit owns it; it lives until its window is destroyed.
@@ -90,6 +91,7 @@ class Form {
   FormHandler destroyed_ = nullptr;
   ClosingHandler closing_ = nullptr;
   FormHandler sessionEnding_ = nullptr;
+  FormHandler resized_ = nullptr;
   bool closesOnEscape_ = false;
   std::vector<std::unique_ptr<forms::Control>> controls_;
   std::vector<win32::ScopedFont> fonts_;

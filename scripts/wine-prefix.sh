@@ -14,14 +14,25 @@ desktop_size="${3:-1280x1024}"
 export WINEPREFIX="$prefix"
 . "$(dirname "$0")/wine-env.sh"
 
+# The CJK face the Chinese UI font names stand for: the sharp face where it
+# is installed, else the outline face (fonts-wqy-zenhei has both).
+cjk_face="WenQuanYi Zen Hei"
+if fc-list : family | tr ',' '\n' | grep -qxF "WenQuanYi Zen Hei Sharp"; then
+  cjk_face="WenQuanYi Zen Hei Sharp"
+fi
+
 reg=$(mktemp --suffix=.reg)
 trap 'rm -f "$reg" "$reg.utf8"' EXIT
 {
   printf 'Windows Registry Editor Version 5.00\r\n\r\n'
   # GDI+ finds "宋体" only through Wine's font replacements; FontSubstitutes
   # fixes the exact name alone and fails under a Chinese locale.
+  # The 12-px UI faces go to the face whose hand-tuned 12-px bitmaps keep
+  # every stroke ("WenQuanYi Zen Hei Sharp", the same font file); the plain
+  # outline face drops strokes at 12 px ("糖果屋" reads "糖米屋"). Larger sizes
+  # (other display scales) draw the same face's outlines.
   printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
-  printf '"宋体"="WenQuanYi Zen Hei"\r\n"SimSun"="WenQuanYi Zen Hei"\r\n'
+  printf '"宋体"="%s"\r\n"SimSun"="%s"\r\n' "$cjk_face" "$cjk_face"
   # GDI+'s generic sans-serif family is "Microsoft Sans Serif", which every
   # Windows has and Wine does not.
   printf '"Microsoft Sans Serif"="Liberation Sans"\r\n\r\n'

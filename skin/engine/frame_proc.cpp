@@ -182,13 +182,6 @@ LRESULT OnGetMinMaxInfo(HWND window, WPARAM wParam, LPARAM lParam) {
   return Forward(window, WM_GETMINMAXINFO, wParam, lParam);
 }
 
-// Alt+Space: the system menu at the window's top-left corner.
-void ShowSystemMenuFromKeyboard(HWND window) {
-  RECT r;
-  GetWindowRect(window, &r);
-  ShowSystemMenu(window, {r.left, r.top});
-}
-
 // The buttons' visibility is settled before the command runs, so the
 // WM_SIZE it causes renders them right.
 LRESULT OnSysCommand(HWND window, WPARAM wParam, LPARAM lParam) {

@@ -18,6 +18,8 @@ constexpr int kStatusBandInset = 2, kStatusBandAbove = 3;
 constexpr int kCornerZone = 10, kEdgeZone = 3;
 constexpr int kHaloOffset = 1, kTextMargin = 4;
 constexpr int kTabIconTop = 2, kTabCaptionHeight = 16;
+// A caption's ink stays off the tab's outline (2 px) with a pixel to spare.
+constexpr int kTabCaptionSideRoom = 3, kSmallestTabCaptionPixels = 7;
 
 FrameMetrics MetricsFor(int dpi) {
   using namespace frame;
@@ -60,6 +62,11 @@ FrameMetrics MetricsFor(int dpi) {
   m.tabIconSize = s(kTabIconPixels);
   m.tabIconTop = s(kTabIconTop);
   m.tabCaptionHeight = s(kTabCaptionHeight);
+  m.tabCaptionSideRoom = s(kTabCaptionSideRoom);
+  // The halo's offset rounds up (1.5 px to 2 at 150 %): the band goes up by
+  // what that adds, so the caption keeps its room above the tab's outline.
+  m.tabCaptionLift = m.haloOffset - kHaloOffset * dpi / kBaseDpi;
+  m.smallestTabCaptionPixels = s(kSmallestTabCaptionPixels);
   return m;
 }
 

@@ -35,6 +35,10 @@ struct FrameMetrics {
   int haloOffset, textMargin;
   // Tabs' contents.
   int tabIconSize, tabIconTop, tabCaptionHeight;
+  // The room a tab's caption (its halo included) keeps from the tab's sides,
+  // the caption band raised by what rounding added to the halo below the
+  // text, and the smallest font a caption shrinks to (pixels).
+  int tabCaptionSideRoom, tabCaptionLift, smallestTabCaptionPixels;
 };
 
 const FrameMetrics& FrameMetricsAt(int dpi);

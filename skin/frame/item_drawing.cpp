@@ -2,6 +2,7 @@
 #include "skin/frame/item_drawing.h"
 
 #include <list>
+#include <map>
 #include <string>
 
 #include "skin/core/dpi.h"
@@ -42,6 +43,10 @@ std::wstring VisibleText(const SkinItem& item) {
   return text;
 }
 
+// The font the tab's caption fits in, defined with the text layers below.
+GpFont* TabCaptionFont(const std::wstring& text, int room, const ScaledResources& r,
+                       GpStringFormat* format);
+
 void DrawCaptionButton(const SkinItem& item, HDC dc, bool inactive, const ScaledResources& r) {
   const ButtonCell cell = CaptionButtonCell(item.nId);
   // Pressed wins over hot.
@@ -72,9 +77,14 @@ void DrawTab(const SkinItem& item, HDC dc, GpGraphics* graphics, const ScaledRes
                item.hIcon, m.tabIconSize, m.tabIconSize, 0, nullptr, DI_NORMAL);
   }
   if (item.szText && !item.szText->empty()) {
-    DrawHaloText(dc, graphics, VisibleText(item), r.itemFont, item.nLeft,
-                 item.nTop + item.nHeight - m.tabCaptionHeight, item.nWidth, m.tabCaptionHeight,
-                 Resources().CenteredFormat, 255, r.dpi);
+    // One line centred in the bottom band, in a smaller font where the
+    // item's font would run into the tab's outline: never cut.
+    const std::wstring text = VisibleText(item);
+    const int room = item.nWidth - 2 * (m.tabCaptionSideRoom + m.haloOffset);
+    GpFont* font = TabCaptionFont(text, room, r, Resources().CenteredFormat);
+    DrawHaloText(dc, graphics, text, font, item.nLeft,
+                 item.nTop + item.nHeight - m.tabCaptionHeight - m.tabCaptionLift, item.nWidth,
+                 m.tabCaptionHeight, Resources().CenteredFormat, 255, r.dpi);
   }
 }
 
@@ -156,6 +166,30 @@ Gdiplus::RectF MeasureOneLine(const std::wstring& text, GpFont* font, GpStringFo
   gdip::GdipMeasureString(MeasuringGraphics(), text.c_str(), -1, font, &unbounded, format, &bounds,
                           nullptr, nullptr);
   return bounds;
+}
+
+// The item font's smaller sizes, made when first needed and kept for the
+// whole run, as the other fonts are.
+GpFont* ItemFontOfPixels(int pixels) {
+  static std::map<int, win32::ScopedGdipFont> fonts;
+  auto found = fonts.find(pixels);
+  if (found == fonts.end()) {
+    found = fonts.emplace(pixels, win32::ScopedGdipFont(MakeUiFont(pixels, /*bold=*/false))).first;
+  }
+  return found->second.get();
+}
+
+GpFont* TabCaptionFont(const std::wstring& text, int room, const ScaledResources& r,
+                       GpStringFormat* format) {
+  const int full = Scale(kUiFontPixels, r.dpi);
+  const int smallest = FrameMetricsAt(r.dpi).smallestTabCaptionPixels;
+  GpFont* font = r.itemFont;
+  for (int pixels = full; font; --pixels) {
+    const Gdiplus::RectF line = MeasureOneLine(text, font, format);
+    if (line.Width <= static_cast<float>(room) || pixels <= smallest) return font;
+    font = ItemFontOfPixels(pixels - 1);
+  }
+  return r.itemFont;
 }
 
 bool IsLeftAligned(GpStringFormat* format) {

@@ -1,9 +1,13 @@
 // Opening the system menu from the drawn frame.
 #include "skin/items/system_menu.h"
 
+#include <algorithm>
+
+#include "skin/core/dpi.h"
 #include "skin/core/frame_settings.h"
 #include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
+#include "skin/frame/frame_metrics.h"
 
 namespace skin {
 namespace {
@@ -42,6 +46,17 @@ void ShowSystemMenu(HWND window, POINT screen) {
       menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | alignment, screen.x, screen.y, 0, window, nullptr));
   // The menu's loop ran the window's code: it may be gone.
   if (command && IsWindow(window)) PostMessageA(window, WM_SYSCOMMAND, command, 0);
+}
+
+void ShowSystemMenuFromKeyboard(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  // The caption row ends below the lower of the title icon and the caption
+  // buttons, as a system frame's menu drops from under its caption bar.
+  const FrameMetrics& m = FrameMetricsAt(DpiOf(window));
+  const int captionRow =
+      std::max(m.titleIconY + m.titleIconSize, m.captionButtonTop + m.captionButtonHeight);
+  ShowSystemMenu(window, {r.left, r.top + captionRow});
 }
 
 }  // namespace skin

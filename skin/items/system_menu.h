@@ -16,6 +16,10 @@ void PrepareSystemMenu(HWND window, HMENU menu);
 // out (posted, as a click on a caption button is).
 void ShowSystemMenu(HWND window, POINT screen);
 
+// Alt+Space: opens the system menu where a system frame would, below the
+// caption row (the title and the caption buttons) at the window's left edge.
+void ShowSystemMenuFromKeyboard(HWND window);
+
 // Whether the window may be maximised, and sized, by any road.
 bool CanMaximize(HWND window);
 bool CanResize(HWND window);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,84 @@ TEST_F(CataloguePage, LaysOutEightCardsWithTheirLinksAndFonts) {
   EXPECT_EQ(Text(firstTitle), L"糖果屋灵狐者杀敌图标");
 }
 
+// Which pixels of the picture hold ink: darker than the white ground in any
+// channel, whatever the text's colour.
+std::vector<bool> InkOf(const test::Pixels& pixels) {
+  std::vector<bool> ink;
+  for (std::uint32_t pixel : pixels.data) ink.push_back(pixel != 0xFFFFFFu);
+  return ink;
+}
+
+// The text drawn as a link draws it, in a face of its own, into a memory DC
+// of the size given: what that face makes of it.
+test::Pixels DrawnInFace(const wchar_t* face, const std::wstring& text, int width, int height) {
+  const HDC screen = GetDC(nullptr);
+  const HDC dc = CreateCompatibleDC(screen);
+  const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  ReleaseDC(nullptr, screen);
+  const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  RECT r = {0, 0, width, height};
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  LOGFONTW description = {};
+  description.lfHeight = -12;
+  description.lfCharSet = 134;     // GB2312, as the page's font
+  description.lfUnderline = TRUE;  // links underline their font
+  lstrcpynW(description.lfFaceName, face, LF_FACESIZE);
+  const HFONT font = CreateFontIndirectW(&description);
+  const HGDIOBJ oldFont = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 255));
+  DrawTextW(dc, text.c_str(), -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS);
+  SelectObject(dc, oldFont);
+  DeleteObject(font);
+  const test::Pixels pixels = test::ReadPixels(dc, 0, 0, width, height);
+  SelectObject(dc, oldBitmap);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return pixels;
+}
+
+int CALLBACK NoteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+bool FaceInstalled(const wchar_t* face) {
+  LOGFONTW wanted = {};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(wanted.lfFaceName, face, LF_FACESIZE);
+  bool found = false;
+  const HDC screen = GetDC(nullptr);
+  EnumFontFamiliesExW(screen, &wanted, NoteFace, reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, screen);
+  return found;
+}
+
+// The 12-px titles are drawn by the face whose 12-px bitmaps keep every
+// stroke: the outline face the prefix could map 宋体 to drops some at this
+// size ("糖果屋" reads "糖米屋").
+TEST_F(CataloguePage, DrawsTheTwelvePixelTitlesWithEveryStrokeOfTheSharpFace) {
+  constexpr wchar_t kSharpFace[] = L"WenQuanYi Zen Hei Sharp";
+  if (!FaceInstalled(kSharpFace)) GTEST_SKIP() << "no sharp CJK face on this machine";
+  for (int card : {1, 5}) {
+    SCOPED_TRACE("card " + std::to_string(card));
+    const HWND title = test::LinkOfCard(page(), card, test::kTitleLink);
+    ASSERT_NE(title, nullptr);
+    RedrawWindow(title, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RECT r;
+    GetClientRect(title, &r);
+    const HDC dc = GetDC(title);
+    const test::Pixels shown = test::ReadPixels(dc, 0, 0, r.right, r.bottom);
+    ReleaseDC(title, dc);
+    const std::vector<bool> ink = InkOf(shown);
+    const std::vector<bool> sharp = InkOf(DrawnInFace(kSharpFace, Text(title), r.right, r.bottom));
+    ASSERT_EQ(ink.size(), sharp.size());
+    int differing = 0;
+    for (size_t i = 0; i < ink.size(); ++i) differing += ink[i] != sharp[i];
+    EXPECT_EQ(differing, 0) << "the title is not drawn as the sharp face draws it";
+  }
+}
+
 TEST_F(CataloguePage, KeepsItsDownloadBrowserOutOfSight) {
   RECT page;
   GetClientRect(this->page(), &page);
@@ -147,11 +226,72 @@ TEST_F(CataloguePage, OpensAPreviewWindowSizedAndAimedForEachCard) {
     EXPECT_EQ(b.right - b.left, 1912);
     EXPECT_EQ(b.bottom - b.top, 10000);
   }
-  // A second click on the same card opens a second window.
-  PressPreviewLinkOfCard(page(), 1);
-  HWND again = NewestPreviewWindow(main(), extraWindows_);
+}
+
+// The preview windows of this process captioned with the title.
+int PreviewsTitled(const std::wstring& title) {
+  int count = 0;
+  for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    count += process == GetCurrentProcessId() && IsWindowVisible(window) && Text(window) == title;
+  }
+  return count;
+}
+
+using CataloguePreviews = test::CatalogueSiteTest;
+
+TEST_F(CataloguePreviews, APreviewLinkOfACardWhosePreviewIsOpenBringsThatWindowForward) {
+  PressPreviewLinkOfCard(page(), 2);
+  EXPECT_EQ(shell_.TakeAddresses().size(), 1u) << "the article visited once";
+  const HWND preview = NewestPreviewWindow(main(), extraWindows_);
+  ASSERT_NE(preview, nullptr);
+  extraWindows_.push_back(preview);
+  const std::wstring title = Text(preview);
+  struct Case {
+    const char* what;
+    int show;  // how the preview is left before the press
+  } cases[] = {{"behind the main window", SW_SHOWNA}, {"minimised", SW_MINIMIZE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShowWindow(preview, c.show);
+    SetForegroundWindow(main());
+    test::PumpMessages(50);
+    ASSERT_NE(GetForegroundWindow(), preview);
+    PressPreviewLinkOfCard(page(), 2);
+    test::PumpMessages(50);
+    EXPECT_EQ(NewestPreviewWindow(main(), extraWindows_), nullptr) << "a second window";
+    EXPECT_EQ(PreviewsTitled(title), 1);
+    EXPECT_EQ(GetForegroundWindow(), preview) << "not brought forward";
+    EXPECT_FALSE(IsIconic(preview)) << "left minimised";
+    EXPECT_TRUE(shell_.TakeAddresses().empty()) << "the article visited again";
+  }
+  // Another card's preview is a window of its own.
+  PressPreviewLinkOfCard(page(), 3);
+  const HWND other = NewestPreviewWindow(main(), extraWindows_);
+  EXPECT_NE(other, nullptr);
+  if (other) extraWindows_.push_back(other);
+  // Once closed, the card's link opens a new one.
+  DestroyWindow(preview);
+  PressPreviewLinkOfCard(page(), 2);
+  const HWND again = NewestPreviewWindow(main(), extraWindows_);
   EXPECT_NE(again, nullptr);
-  extraWindows_.push_back(again);
+  if (again) extraWindows_.push_back(again);
+}
+
+TEST_F(CataloguePage, PressingAThumbnailOpensTheCardsPreview) {
+  for (int card : {2, 7}) {
+    HWND tabs = test::FindChild(page(), "SysTabControl32", 0, 0);
+    HWND box = test::FindChild(tabs, "KillIconCatalogueShapeBox", 16 + 152 * ((card - 1) % 4),
+                               16 + 168 * ((card - 1) / 4));
+    HWND thumbnail = test::FindChild(box, "KillIconCataloguePictureBox", 2, 2);
+    ASSERT_NE(thumbnail, nullptr);
+    SendMessageA(thumbnail, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 50));
+    HWND preview = NewestPreviewWindow(main(), extraWindows_);
+    ASSERT_NE(preview, nullptr) << "card " << card;
+    extraWindows_.push_back(preview);
+    EXPECT_EQ(Text(preview), Text(test::LinkOfCard(page(), card, test::kTitleLink)));
+  }
 }
 
 TEST_F(CataloguePage, APreviewIgnoresADpiChangeTheSystemDoesNotReport) {
@@ -248,35 +388,99 @@ TEST_F(CatalogueLinks, FetchEachCardsOwnInstallerAndOpenEachCardsOwnArticle) {
   EXPECT_EQ(server_.RequestedPaths(), installers);
 }
 
-// A preview that cannot show its article says why over the whole viewport,
-// above the browser box.
+// A preview that cannot show its article covers the whole viewport, above
+// the browser box, with the set's picture, a notice that says why and a
+// link that opens the article again, one above the other.
 struct ShownNotice {
   bool visible = false;
   bool coversTheViewport = false;
   std::wstring text;
+  RECT notice = {}, picture = {}, link = {};  // in the client area
+  int pictureWidth = 0;                       // what the picture covers of its box
+  std::wstring linkText;
 };
+
+RECT InClient(HWND child, HWND preview) {
+  RECT r;
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, preview, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
 
 ShownNotice NoticeOf(HWND preview) {
   ShownNotice shown;
-  const HWND label = FindWindowExA(preview, nullptr, "KillIconCatalogueLabel", nullptr);
+  RECT client;
+  GetClientRect(preview, &client);
+  HWND browser = nullptr, cover = nullptr, label = nullptr, picture = nullptr, link = nullptr;
+  for (HWND child = GetWindow(preview, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char name[64] = {};
+    GetClassNameA(child, name, sizeof name);
+    const std::string kind = name;
+    if (kind == "KillIconCatalogueLabel") {
+      RECT box, both;
+      GetWindowRect(child, &box);
+      MapWindowPoints(nullptr, preview, reinterpret_cast<POINT*>(&box), 2);
+      IntersectRect(&both, &client, &box);
+      if (!Text(child).empty())
+        label = child;
+      else if (EqualRect(&both, &client) && IsWindowVisible(child))
+        cover = child;
+    } else if (kind == "KillIconCataloguePictureBox") {
+      picture = child;
+    } else if (kind == "KillIconCatalogueHyperlink") {
+      link = child;
+    } else {
+      browser = child;
+    }
+  }
   if (!label) return shown;
   shown.visible = IsWindowVisible(label) != 0;
-  RECT client, box, both;
-  GetClientRect(preview, &client);
-  GetWindowRect(label, &box);
-  MapWindowPoints(nullptr, preview, reinterpret_cast<POINT*>(&box), 2);
-  const POINT middle = {client.right / 2, client.bottom / 2};
-  // The client area lies wholly inside the notice, which is on top.
-  IntersectRect(&both, &client, &box);
-  shown.coversTheViewport =
-      EqualRect(&both, &client) && ChildWindowFromPoint(preview, middle) == label;
+  // Wherever the viewport is seen, it is not the browser box.
+  bool browserSeen = false;
+  for (int x = 0; x < client.right; x += 8) {
+    for (int y = 0; y < client.bottom; y += 8) {
+      browserSeen |= ChildWindowFromPointEx(preview, {x, y}, CWP_SKIPINVISIBLE) == browser;
+    }
+  }
+  shown.coversTheViewport = cover && !browserSeen;
   shown.text = Text(label);
+  shown.notice = InClient(label, preview);
+  if (picture && IsWindowVisible(picture)) {
+    shown.picture = InClient(picture, preview);
+    // The columns of its middle row the picture covers, on the white ground.
+    RedrawWindow(picture, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const int width = shown.picture.right - shown.picture.left;
+    const HDC dc = GetDC(picture);
+    const test::Pixels row =
+        test::ReadPixels(dc, 0, (shown.picture.bottom - shown.picture.top) / 2, width, 1);
+    ReleaseDC(picture, dc);
+    for (std::uint32_t pixel : row.data) shown.pictureWidth += pixel != 0xFFFFFFu;
+  }
+  if (link && IsWindowVisible(link)) {
+    shown.link = InClient(link, preview);
+    shown.linkText = Text(link);
+  }
   return shown;
 }
 
-std::wstring WideOf(const std::string& ansi) { return win32::AnsiToWide(ansi.c_str()); }
+// Picture, notice and link stand one above the other, centred in the
+// client area and inside it.
+void ExpectLaidOutInTheClientArea(HWND preview, const ShownNotice& shown) {
+  RECT client;
+  GetClientRect(preview, &client);
+  const int middle = client.right / 2;
+  EXPECT_LE(std::abs((shown.picture.left + shown.picture.right) / 2 - middle), 1);
+  EXPECT_LE(std::abs((shown.link.left + shown.link.right) / 2 - middle), 1);
+  EXPECT_LE(std::abs((shown.notice.left + shown.notice.right) / 2 - middle), 1);
+  EXPECT_LE(shown.picture.bottom, shown.notice.top + 1);
+  EXPECT_LE(shown.notice.bottom, shown.link.top + 1);
+  EXPECT_GE(shown.picture.top, 0);
+  EXPECT_LE(shown.link.bottom, client.bottom);
+  // The whole is centred top to bottom too.
+  EXPECT_LE(std::abs(shown.picture.top - (client.bottom - shown.link.bottom)), 2);
+}
 
-using CataloguePreviews = test::CatalogueSiteTest;
+std::wstring WideOf(const std::string& ansi) { return win32::AnsiToWide(ansi.c_str()); }
 
 TEST_F(CataloguePreviews, SayOverTheViewportThatTheArticleWentToTheDefaultBrowser) {
   PressPreviewLinkOfCard(page(), 3);
@@ -288,7 +492,53 @@ TEST_F(CataloguePreviews, SayOverTheViewportThatTheArticleWentToTheDefaultBrowse
   EXPECT_TRUE(notice.visible);
   EXPECT_TRUE(notice.coversTheViewport) << "after the window took its size for card 3";
   EXPECT_EQ(notice.text, WideOf(win32::Utf8ToAnsi("已在默认浏览器中打开：\n") + address));
-  shell_.TakeAddresses();
+  EXPECT_EQ(shell_.TakeAddresses(), std::vector<std::string>{address});
+  // The set's picture large, above the notice, and below it the link that
+  // opens the article again.
+  // Card 3's picture is 158 px square: shown as it is, not as a thumbnail.
+  EXPECT_GE(notice.pictureWidth, 150) << "no large picture";
+  EXPECT_EQ(notice.linkText, L"再次打开这篇文章");
+  ExpectLaidOutInTheClientArea(preview, notice);
+  HWND link = nullptr;
+  for (HWND child = GetWindow(preview, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (Text(child) == notice.linkText) link = child;
+  }
+  ASSERT_NE(link, nullptr);
+  test::PressLink(link);
+  EXPECT_EQ(shell_.TakeAddresses(), std::vector<std::string>{address}) << "not opened again";
+
+  // Maximised and restored, sized by hand: laid out again each time.
+  for (int show : {SW_MAXIMIZE, SW_RESTORE}) {
+    SCOPED_TRACE(show == SW_MAXIMIZE ? "maximised" : "restored");
+    ShowWindow(preview, show);
+    test::PumpMessages();
+    const ShownNotice shown = NoticeOf(preview);
+    EXPECT_TRUE(shown.coversTheViewport);
+    ExpectLaidOutInTheClientArea(preview, shown);
+  }
+  SetWindowPos(preview, nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
+  // The notice, painted as the new size left it, is what it paints afresh:
+  // no part of its text stays where the old size had it.
+  HWND label = nullptr;
+  for (HWND child = GetWindow(preview, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (Text(child) == notice.text) label = child;
+  }
+  ASSERT_NE(label, nullptr);
+  auto paintedLabel = [label] {
+    UpdateWindow(label);
+    RECT r;
+    GetClientRect(label, &r);
+    const HDC dc = GetDC(label);
+    const test::Pixels pixels = test::ReadPixels(dc, 0, 0, r.right, r.bottom);
+    ReleaseDC(label, dc);
+    return pixels.data;
+  };
+  const std::vector<std::uint32_t> asLeft = paintedLabel();
+  RedrawWindow(label, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+  EXPECT_EQ(asLeft, paintedLabel()) << "the old size's text is still shown";
+  const ShownNotice larger = NoticeOf(preview);
+  EXPECT_TRUE(larger.coversTheViewport) << "900 x 700";
+  ExpectLaidOutInTheClientArea(preview, larger);
 }
 
 TEST_F(CataloguePage, APreviewOfAnArticleThatCannotBeReachedSaysSoOverItsViewport) {

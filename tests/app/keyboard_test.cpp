@@ -49,12 +49,12 @@ void PressKey(HWND window, WPARAM key, bool shift = false, LPARAM flags = 0) {
   if (shift) SetKeyboardState(saved);
 }
 
-// The links in the order of the cards, each card's title, "预览图片" and
-// "下载安装" in turn.
+// The links in the order of the cards, each card's in reading order:
+// "预览图片" and "下载安装" side by side, then the title below them.
 std::vector<HWND> LinksInCardOrder(HWND page) {
   std::vector<HWND> links;
   for (int card = 1; card <= 8; ++card) {
-    for (test::LinkPlace place : {test::kTitleLink, test::kPreviewLink, test::kDownloadLink}) {
+    for (test::LinkPlace place : {test::kPreviewLink, test::kDownloadLink, test::kTitleLink}) {
       links.push_back(test::LinkOfCard(page, card, place));
     }
   }
@@ -98,13 +98,14 @@ test::Pixels PaintedPixels(HWND link) {
   return pixels;
 }
 
-// The link's outer ring of pixels: where the focus rectangle lies.
+// The link's ring of pixels one in from its edge: where the focus rectangle
+// lies.
 std::vector<std::uint32_t> Ring(HWND link) {
   const test::Pixels pixels = PaintedPixels(link);
   std::vector<std::uint32_t> ring;
-  for (int x = 0; x < pixels.width; ++x) {
-    ring.push_back(pixels.at(x, 0));
-    ring.push_back(pixels.at(x, pixels.height - 1));
+  for (int x = 1; x < pixels.width - 1; ++x) {
+    ring.push_back(pixels.at(x, 1));
+    ring.push_back(pixels.at(x, pixels.height - 2));
   }
   return ring;
 }
@@ -213,6 +214,84 @@ TEST_F(CatalogueKeyboard, EscapeClosesAPreviewWindow) {
   EXPECT_TRUE(IsWindow(main()));
 }
 
+struct ArrowCase {
+  int from;
+  WPARAM key;
+  int to;  // the same card: the arrow leads off the grid
+};
+
+TEST_F(CatalogueKeyboard, ArrowKeysMoveBetweenTheCardsOfTheGridKeepingTheKindOfLink) {
+  // The 2 x 4 grid: cards 1 to 4 above, 5 to 8 below.
+  const ArrowCase cases[] = {
+      {1, VK_RIGHT, 2}, {2, VK_RIGHT, 3}, {4, VK_RIGHT, 4}, {3, VK_LEFT, 2},
+      {1, VK_LEFT, 1},  {5, VK_LEFT, 5},  {2, VK_DOWN, 6},  {6, VK_DOWN, 6},
+      {7, VK_UP, 3},    {3, VK_UP, 3},    {8, VK_UP, 4},    {5, VK_RIGHT, 6},
+  };
+  Activate(main());
+  for (test::LinkPlace place : {test::kPreviewLink, test::kDownloadLink, test::kTitleLink}) {
+    for (const ArrowCase& c : cases) {
+      SCOPED_TRACE("card " + std::to_string(c.from) + ", key " + std::to_string(c.key) +
+                   ", link at " + std::to_string(place.left) + "," + std::to_string(place.top));
+      SetFocus(test::LinkOfCard(page(), c.from, place));
+      PressKey(main(), c.key);
+      EXPECT_EQ(GetFocus(), test::LinkOfCard(page(), c.to, place));
+    }
+  }
+}
+
+// The focus rectangle of the focused link, in its card's coordinates: the
+// pixels that change when the link gets the focus.
+RECT FocusRectangleInCard(HWND link) {
+  SetFocus(GetParent(link));
+  const test::Pixels without = PaintedPixels(link);
+  SetFocus(link);
+  const test::Pixels with = PaintedPixels(link);
+  RECT r = {with.width, with.height, -1, -1};
+  for (int y = 0; y < with.height; ++y) {
+    for (int x = 0; x < with.width; ++x) {
+      if (with.at(x, y) == without.at(x, y)) continue;
+      r = {std::min<LONG>(r.left, x), std::min<LONG>(r.top, y), std::max<LONG>(r.right, x),
+           std::max<LONG>(r.bottom, y)};
+    }
+  }
+  POINT corner = {0, 0};
+  MapWindowPoints(link, GetParent(link), &corner, 1);
+  OffsetRect(&r, corner.x, corner.y);
+  return r;  // right and bottom: the last changed column and row
+}
+
+TEST_F(CatalogueKeyboard, AFocusRectangleKeepsClearOfTheThumbnailAndTheCardsFrame) {
+  // The card is 130 x 152 with its frame on its outer pixels; the thumbnail's
+  // box ends above row 104, where the two upper links start.
+  constexpr int kCardWidth = 130, kThumbnailBottom = 104;
+  Activate(main());
+  struct Clearance {
+    const char* what;
+    test::LinkPlace place;
+    bool belowThumbnail, byLeftEdge, byRightEdge;
+  } links[] = {{"预览图片", test::kPreviewLink, true, true, false},
+               {"下载安装", test::kDownloadLink, true, false, true},
+               {"title", test::kTitleLink, false, true, true}};
+  for (const Clearance& c : links) {
+    SCOPED_TRACE(c.what);
+    const RECT r = FocusRectangleInCard(test::LinkOfCard(page(), 6, c.place));
+    ASSERT_GE(r.right, r.left) << "no focus rectangle";
+    // Pixels left free between it and its neighbours: one or two.
+    if (c.belowThumbnail) {
+      EXPECT_GE(r.top - kThumbnailBottom, 1);
+      EXPECT_LE(r.top - kThumbnailBottom, 2);
+    }
+    if (c.byLeftEdge) {
+      EXPECT_GE(r.left - 1, 1);
+      EXPECT_LE(r.left - 1, 2);
+    }
+    if (c.byRightEdge) {
+      EXPECT_GE(kCardWidth - 2 - r.right, 1);
+      EXPECT_LE(kCardWidth - 2 - r.right, 2);
+    }
+  }
+}
+
 using CatalogueKeys = test::CatalogueSiteTest;
 
 TEST_F(CatalogueKeys, EnterAndSpaceOnTheFocusedLinkDoWhatAPressDoes) {
@@ -222,10 +301,10 @@ TEST_F(CatalogueKeys, EnterAndSpaceOnTheFocusedLinkDoWhatAPressDoes) {
     return answer;
   });
   Activate(main());
-  for (int tab = 0; tab < 3; ++tab) PressKey(main(), VK_TAB);
+  for (int tab = 0; tab < 2; ++tab) PressKey(main(), VK_TAB);
   ASSERT_EQ(GetFocus(), test::LinkOfCard(page(), 1, test::kDownloadLink));
 
-  // Enter on the third link: its card's download, told of once.
+  // Enter on the second link: its card's download, told of once.
   PressKey(main(), VK_RETURN);
   const std::vector<test::SeenMessageBox> seen = boxes_.WaitFor(1, kWaitLimit);
   ASSERT_EQ(seen.size(), 1u);

@@ -486,6 +486,24 @@ if [ "$update_screenshot" = 1 ]; then
 fi
 S="$work/startup.png"
 
+# ================================================================= the tab's caption
+# The big tab's caption keeps clear of the tab's sides and bottom at every
+# scale: no light text pixel in the 3-px strips inside its left and right
+# edges (the outline's light line is half transparent over the sky) nor in
+# the row right above the light line of its bottom outline (the text's
+# halo, below the text, may touch that line, as at 96 DPI).
+check_tab_caption_margin() {
+  local left=$(s 5) width=$(s 60) top=$(($(s 27) + $(s 52) - $(s 16))) band=$(s 16) side=$(s 3) middle edges bottom
+  local above_line=$(($(s 27) + $(s 52) - 2 * $(s 1) - 1))
+  middle=$(count_where "$S" $((width - 2 * side)) "$band" $((left + side)) "$top" 'r>0.85 && g>0.85 && b>0.85')
+  edges=$(($(count_where "$S" "$side" "$band" "$left" "$top" 'r>0.85 && g>0.85 && b>0.85') +
+           $(count_where "$S" "$side" "$band" $((left + width - side)) "$top" 'r>0.85 && g>0.85 && b>0.85')))
+  bottom=$(count_where "$S" "$width" 1 "$left" "$above_line" 'r>0.85 && g>0.85 && b>0.85')
+  echo "light caption pixels: $middle inside, $edges in the side strips, $bottom in the row above the bottom outline"
+  [ "$middle" -gt 15 ] && [ "$edges" -eq 0 ] && [ "$bottom" -eq 0 ]
+}
+check "tab: the caption 击杀图标 keeps clear of the tab's sides and bottom" check_tab_caption_margin
+
 # ================================================================= at another scale
 # The same program at the display's scale: its size, its cards, and clicks
 # at the scaled places of a download link, a preview link and the close
@@ -805,9 +823,11 @@ check_menu_alt_space() {
   xdotool key Escape
   wait_for 5 eval '! menu_open'
   echo "a menu ${w}x${h} at ($x,$y), the window at ($MX,$MY); after Escape the menu is $(menu_open && echo open || echo closed)"
-  [ "$x" -eq "$MX" ] && [ "$y" -eq "$MY" ] && ! menu_open
+  # Below the caption row (the title icon's box ends 22 px down), at the
+  # window's left edge, as a system frame drops it.
+  [ "$x" -eq "$MX" ] && [ "$y" -eq $((MY + 22)) ] && ! menu_open
 }
-check "system menu: Alt+Space opens it at the window's top-left corner, Escape closes it" check_menu_alt_space
+check "system menu: Alt+Space opens it below the caption row at the window's left edge, Escape closes it" check_menu_alt_space
 
 # ================================================================= 3. dragging
 echo "== dragging"
@@ -1236,6 +1256,161 @@ check_keyboard_download() {
     [ "$text" = "${TITLES[1]} 已下载到：\n$(win_path 'linghuzhe (3).exe')\n\n现在运行安装程序吗？" ]
 }
 check "keyboard: Tab to the third link and Enter downloads that card's installer" check_keyboard_download
+
+# ================================================================= 6c. cards and previews, by mouse and keyboard
+# Opens card 6's preview from its thumbnail, presses 预览图片 again, lays
+# the preview out maximised, opens the article again from it, walks the
+# grid with the arrow keys; it leaves no preview open and the main window
+# active.
+echo "== cards and previews"
+THUMB6_X=$(($(card_x 6) + 2 + 63))
+THUMB6_Y=$(($(card_y 6) + 2 + 51))
+previews_titled() { program_windows | awk -F'|' -v t="$1" '$2 == t' | grep -c .; }
+# A marker after the input before it: the help button's open reaches the
+# stand-in browser once the program has handled everything sent earlier.
+help_marker() {
+  local before
+  before=$(grep -c . "$browser_log")
+  locate_main
+  win_click $(((HELP_X0 + HELP_X1) / 2)) 10
+  park_mouse
+  wait_for 20 eval '[ "$(grep -c . "$browser_log")" -gt '"$before"' ]'
+}
+# Where the preview of the title shows the link colour: "W H X Y" of the
+# blue pixels' box in desktop coordinates, or nothing.
+preview_link_box() {  # preview_link_box TITLE SCREEN
+  local line w h x y box
+  line=$(preview_line "$1")
+  [ -n "$line" ] || return 1
+  IFS='|' read -r _ _ w h x y <<<"$line"
+  # What the desktop shows of it (a maximised window's frame lies outside),
+  # below the caption bar (whose icon is blue too).
+  [ "$x" -lt 0 ] && { w=$((w + x)); x=0; }
+  [ "$y" -lt 0 ] && { h=$((h + y)); y=0; }
+  y=$((y + $(s 30)))
+  h=$((h - $(s 30)))
+  window_crop "$2" "$work/preview-link-crop.png" "$x" "$y" "$w" "$h"
+  box=$(convert "$work/preview-link-crop.png" -fx 'b>0.75 && r<0.4 && g<0.4 ? 1 : 0' -threshold 50% -format %@ info: 2>/dev/null)
+  case "$box" in 0x0*|"") return 1 ;; esac
+  IFS='x+' read -r w h bx by <<<"$box"
+  echo "$w $h $((x + bx)) $((y + by))"
+}
+
+check_thumbnail_opens_preview() {
+  local title="${TITLES[6]}"
+  locate_main
+  mark_logs
+  win_click "$THUMB6_X" "$THUMB6_Y"
+  park_mouse
+  wait_for 20 eval '[ -n "$(preview_line "$title")" ]'
+  wait_for 15 requested "${ARTICLES[6]}"
+  echo "windows titled '$title': $(previews_titled "$title"); requests: $(routes)"
+  [ "$(previews_titled "$title")" -eq 1 ] && requested "${ARTICLES[6]}"
+}
+check "cards: pressing card 6's thumbnail opens its preview" check_thumbnail_opens_preview
+
+check_second_press_brings_preview_forward() {
+  local title="${TITLES[6]}" n shown
+  # The preview covers the main window's top-left corner (the first card's
+  # thumbnail) while it lies in front; the main window's card lies in
+  # front of it once the main window is clicked.
+  front_of_card1() {
+    screen_shot "$work/front-screen.png" && window_crop "$work/front-screen.png" "$work/front.png" &&
+      crop "$work/front.png" 100 60 $(($(card_x 1) + 10)) $(($(card_y 1) + 10)) "$work/front-card1.png" &&
+      crop "$S" 100 60 $(($(card_x 1) + 10)) $(($(card_y 1) + 10)) "$work/start-card1.png" &&
+      differing "$work/front-card1.png" "$work/start-card1.png"
+  }
+  locate_main
+  win_click 300 40
+  park_mouse
+  wait_for 10 eval '[ "$(front_of_card1)" -eq 0 ]'
+  mark_logs
+  win_click $(preview_link 6)
+  park_mouse
+  wait_for 10 eval '[ "$(front_of_card1)" -gt 1000 ]'
+  shown=$(front_of_card1)
+  help_marker
+  n=$(previews_titled "$title")
+  echo "windows titled '$title' after the second press: $n; pixels of card 1 the preview covers: $shown; requests: $(routes)"
+  [ "$n" -eq 1 ] && [ "$shown" -gt 1000 ] && ! requested "${ARTICLES[6]}"
+}
+check "cards: 预览图片 of card 6 with its preview open brings that window forward, no second window or visit" \
+  check_second_press_brings_preview_forward
+
+check_maximised_preview_layout() {
+  local title="${TITLES[6]}" line w h x y link lw lh lx ly colours
+  line=$(preview_line "$title")
+  [ -n "$line" ] || { echo "no window titled $title"; return 1; }
+  IFS='|' read -r _ _ w h x y <<<"$line"
+  # A double click on a system caption maximises the window.
+  desk_move $((x + 150)) $((y + 10))
+  xdotool click --repeat 2 --delay 120 1
+  park_mouse
+  wait_for 10 eval 'IFS="|" read -r _ _ w _ _ _ <<<"$(preview_line "$title")"; [ "${w:-0}" -gt 587 ]'
+  settle "$work/maximised-screen.png" 10
+  IFS='|' read -r _ _ w h x y <<<"$(preview_line "$title")"
+  link=$(preview_link_box "$title" "$work/maximised-screen.png")
+  read -r lw lh lx ly <<<"$link"
+  # What of the maximised window the desktop shows (its frame lies outside).
+  [ "$x" -lt 0 ] && { w=$((w + x)); x=0; }
+  [ "$y" -lt 0 ] && { h=$((h + y)); y=0; }
+  window_crop "$work/maximised-screen.png" "$work/maximised-preview.png" "$x" "$y" "$w" "$h"
+  cp "$work/maximised-preview.png" "$build/preview-maximised.png"
+  # The set's picture, many colours, in the middle of the window above the link.
+  colours=$(unique_colours "$work/maximised-preview.png" 100 60 $((w / 2 - 50)) $((ly - y - 200)))
+  echo "maximised ${w}x${h} at ($x,$y); the link ${lw:-?}x${lh:-?} at (${lx:-?},${ly:-?}); $colours colours where the picture is; see $build/preview-maximised.png"
+  [ "$w" -gt 587 ] && [ -n "$link" ] && [ "$colours" -gt 50 ] &&
+    [ $(((lx + lw / 2) - (x + w / 2))) -le 3 ] && [ $(((x + w / 2) - (lx + lw / 2))) -le 3 ] &&
+    [ "$ly" -gt $((y + h / 2)) ]
+}
+check "previews: card 6's preview, maximised, shows the set's picture, the notice and a link in its middle" \
+  check_maximised_preview_layout
+
+check_preview_link_reopens() {
+  local title="${TITLES[6]}" lw lh lx ly
+  read -r lw lh lx ly <<<"$(preview_link_box "$title" "$work/maximised-screen.png")"
+  [ -n "$lx" ] || { echo "no link in the preview"; return 1; }
+  mark_logs
+  desk_move $((lx + lw / 2)) $((ly + lh / 2))
+  xdotool click 1
+  park_mouse
+  wait_for 15 requested "${ARTICLES[6]}"
+  echo "requests after the link: $(routes)"
+  requested "${ARTICLES[6]}" && key_to_preview "$title" Escape
+}
+check "previews: the preview's link opens the article again; Escape closes it" check_preview_link_reopens
+
+check_arrow_keys() {
+  local title="${TITLES[6]}" box bw bh bx by
+  # Which card's 预览图片 shows a focus rectangle: its box differs from start-up.
+  link_changed() {  # link_changed CARD
+    screen_shot "$work/arrow-screen.png" && window_crop "$work/arrow-screen.png" "$work/arrow.png" &&
+      crop "$work/arrow.png" 63 24 $(($(card_x "$1") + 2)) $(($(card_y "$1") + 104)) "$work/arrow-link.png" &&
+      crop "$S" 63 24 $(($(card_x "$1") + 2)) $(($(card_y "$1") + 104)) "$work/arrow-start.png" &&
+      [ "$(differing "$work/arrow-link.png" "$work/arrow-start.png")" -gt 0 ]
+  }
+  locate_main
+  win_click 300 40
+  park_mouse
+  xdotool key Tab
+  wait_for 10 link_changed 1 || { echo "Tab shows no focus on card 1's 预览图片"; return 1; }
+  xdotool key Right
+  wait_for 10 eval 'link_changed 2 && ! link_changed 1' || { echo "Right did not move to card 2"; return 1; }
+  xdotool key Down
+  wait_for 10 eval 'link_changed 6 && ! link_changed 2' || { echo "Down did not move to card 6"; return 1; }
+  # The focus rectangle keeps a pixel or two from the thumbnail (its box
+  # ends at row 104 of the card) and from the card's frame (column 0).
+  crop "$work/arrow.png" 130 152 "$(card_x 6)" "$(card_y 6)" "$work/arrow-card.png"
+  crop "$S" 130 152 "$(card_x 6)" "$(card_y 6)" "$work/arrow-card-start.png"
+  box=$(diff_box "$work/arrow-card.png" "$work/arrow-card-start.png")
+  IFS='x+' read -r bw bh bx by <<<"$box"
+  xdotool key Return
+  wait_for 20 eval '[ -n "$(preview_line "$title")" ]'
+  echo "focus rectangle on card 6: ${box:-none} (gap to the thumbnail $((by - 104)), to the frame $((bx - 1))); Enter opened '$title': $([ -n "$(preview_line "$title")" ] && echo yes || echo no)"
+  [ -n "$(preview_line "$title")" ] && [ $((by - 104)) -ge 1 ] && [ $((by - 104)) -le 2 ] &&
+    [ $((bx - 1)) -ge 1 ] && [ $((bx - 1)) -le 2 ] && key_to_preview "$title" Escape
+}
+check "cards: Tab, then the arrow keys move the focus across the grid keeping the link kind, Enter opens" check_arrow_keys
 
 # ================================================================= 7. close
 echo "== close"

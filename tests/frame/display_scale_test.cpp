@@ -19,6 +19,7 @@
 #include "tests/support/attached_window.h"
 #include "tests/support/import_patch.h"
 #include "tests/support/reported_dpi.h"
+#include "tests/support/tab_caption_ink.h"
 #include "tests/support/test_windows.h"
 #include "win32/dib_section.h"
 #include "win32/scoped_gdi.h"
@@ -287,6 +288,40 @@ TEST_F(DisplayScale, TextsAreSetInFontsOneAndAHalfTimesAsHigh) {
   EXPECT_GE(InkHeight(state->front.dc(), statusBox), 15);
   const RECT titleBox = {S(28), 0, S(300), S(40)};
   EXPECT_GE(InkHeight(state->front.dc(), titleBox), 15);
+}
+
+// The program's call of TrackPopupMenu, answered with no command.
+POINT g_menuAt = {-1, -1};
+BOOL WINAPI NoteMenu(HMENU, UINT, int x, int y, int, HWND, const RECT*) {
+  g_menuAt = {x, y};
+  return FALSE;
+}
+
+TEST_F(DisplayScale, AltSpaceOpensTheSystemMenuBelowTheScaledCaptionRow) {
+  const test::ImportPatch patch("user32.dll", "TrackPopupMenu",
+                                reinterpret_cast<const void*>(&NoteMenu));
+  ASSERT_TRUE(patch.patched());
+  test::AttachedWindow window(100, 120, kWidth, kHeight);
+  ASSERT_TRUE(window.Attach());
+  g_menuAt = {-1, -1};
+  SendMessageA(window.get(), WM_SYSCOMMAND, SC_KEYMENU, ' ');
+  // The title icon's box, y 6 and 16 px high at 96 DPI, ends lowest.
+  EXPECT_EQ(g_menuAt.x, 100);
+  EXPECT_EQ(g_menuAt.y, 120 + S(6) + S(16));
+}
+
+// A caption keeps off the tab's outline with room to spare on either side
+// and below, as at 96 DPI: one that would not fit is set in a smaller font,
+// never cut.
+TEST_F(DisplayScale, TabCaptionsKeepAMarginAndShrinkToFitRatherThanBeCut) {
+  for (const char* caption : {"击杀图标", "击杀图标图标", "Kill Icons"}) {
+    SCOPED_TRACE(caption);
+    const test::CaptionRoom room = test::CaptionRoomOf(caption, kWidth, kHeight);
+    EXPECT_GE(room.left, S(3));
+    EXPECT_GE(room.right, S(3));
+    EXPECT_GE(room.bottom, S(1));
+    EXPECT_GE(room.inkWidth, (room.tabWidth - 2 * S(3)) * 3 / 4);
+  }
 }
 
 TEST_F(DisplayScale, ADpiChangeTakesTheSuggestedRectangleAndRendersOnceAtTheNewScale) {

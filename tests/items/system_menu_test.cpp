@@ -173,7 +173,11 @@ TEST_F(SystemMenuOpening, ARightClickInTheDragAreaOpensItAtTheMouseAndCarriesOut
   }
 }
 
-TEST_F(SystemMenuOpening, AltSpaceOpensItAtTheWindowsTopLeftCornerAndACancelDoesNothing) {
+// The caption row: the title icon (y 6, 16 px) reaches lower than the
+// caption buttons (y 1, 19 px).
+constexpr int kCaptionRowHeight = 22;
+
+TEST_F(SystemMenuOpening, AltSpaceOpensItBelowTheCaptionRowAtTheLeftEdgeAndACancelDoesNothing) {
   AttachedWindow window(-200, 150, 623, 462);
   ASSERT_TRUE(window.Attach());
   const HWND w = window.get();
@@ -181,8 +185,8 @@ TEST_F(SystemMenuOpening, AltSpaceOpensItAtTheWindowsTopLeftCornerAndACancelDoes
   SendMessageA(w, WM_SYSCOMMAND, SC_KEYMENU, ' ');
   ASSERT_EQ(g_menuCalls.size(), 1u);
   EXPECT_EQ(g_menuCalls.front().menu, GetSystemMenu(w, FALSE));
-  EXPECT_EQ(g_menuCalls.front().at.x, -200);
-  EXPECT_EQ(g_menuCalls.front().at.y, 150);
+  EXPECT_EQ(g_menuCalls.front().at.x, -200) << "the window's left edge";
+  EXPECT_EQ(g_menuCalls.front().at.y, 150 + kCaptionRowHeight) << "below the caption row";
   EXPECT_TRUE(window.SystemCommands().empty()) << "the key menu goes no further";
   test::PumpMessages();
   EXPECT_TRUE(window.SystemCommands().empty()) << "cancelled: no command";

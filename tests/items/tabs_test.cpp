@@ -19,6 +19,7 @@
 #include "skin/items/tabs.h"
 #include "tests/frame/frame_test_support.h"
 #include "tests/support/attached_window.h"
+#include "tests/support/tab_caption_ink.h"
 #include "tests/support/test_windows.h"
 
 using namespace skin;
@@ -560,6 +561,24 @@ TEST(TabOperations, DoNothingOnWindowsThatAreNotAttached) {
   EXPECT_EQ(*record.Item(record.nStatusItem).szText, "kept");
   EXPECT_EQ(Tabs(attached.get())[0]->bSelected, 1);
   EXPECT_EQ(ShownPage(attached.get()), nullptr);
+}
+
+// A caption keeps off the tab's outline (2 px) with a pixel to spare on
+// either side and below: one that would not fit is set in a smaller font,
+// never cut. "击杀图标" fits as it is.
+constexpr int kCaptionRoom = 3;
+
+TEST(TabCaptions, KeepASideMarginAndShrinkToFitRatherThanBeCut) {
+  test::EnsureSkin();
+  for (const char* caption : {"击杀图标", "击杀图标图标", "Kill Icons"}) {
+    SCOPED_TRACE(caption);
+    const test::CaptionRoom room = test::CaptionRoomOf(caption, 623, 462);
+    EXPECT_GE(room.left, kCaptionRoom);
+    EXPECT_GE(room.right, kCaptionRoom);
+    EXPECT_GE(room.bottom, 1);
+    // Shrunk to fit, it still fills most of the room.
+    EXPECT_GE(room.inkWidth, (room.tabWidth - 2 * kCaptionRoom) * 3 / 4);
+  }
 }
 
 }  // namespace

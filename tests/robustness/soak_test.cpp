@@ -400,13 +400,22 @@ TEST(Soak, PreviewWindowsOpenAndCloseAndLeakNothing) {
       control.address = refusing.Address("/201308/1150759.shtml");
     }
   }
-  auto cycle = [&mistakes, &description](int step) {
+  // Whether a window shows what covers its viewport: the refused article
+  // comes back while the window lives in some cycles and after it in others.
+  auto coverShown = [](const forms::Form& preview) {
+    const forms::Control* link = preview.Control(kPreviewReopenLinkName);
+    return link && IsWindowVisible(link->Window());
+  };
+  auto cycle = [&mistakes, &description, &coverShown](int step, bool waitForCover) {
     forms::Form& preview = forms::LoadForm(description);
     const HWND window = preview.Window();
     if (!IsWindow(window) || !preview.Control(kPreviewBrowserName)) {
       mistakes.Add("preview " + std::to_string(step) + " has no window or no browser box");
     }
     test::PumpMessages();
+    for (int waits = 0; waitForCover && waits < 1000 && !coverShown(preview); ++waits) {
+      test::PumpMessages(10);
+    }
     DestroyWindow(window);
     // The navigation to the article page ends, failed or not, before the
     // next window opens: navigations piling up (a slow name lookup) would
@@ -416,12 +425,14 @@ TEST(Soak, PreviewWindowsOpenAndCloseAndLeakNothing) {
       mistakes.Add("preview " + std::to_string(step) + " outlives DestroyWindow");
     }
   };
-  for (int step = 0; step < 5; ++step) cycle(step);  // warm-up
+  // The warm-up shows the cover once at least: what its first showing makes
+  // for the whole process (some GDI objects under Wine) is counted before.
+  for (int step = 0; step < 5; ++step) cycle(step, /*waitForCover=*/true);
   const Levels before = Measure();
 
   const int count = kPreviewCycles * Scale();
   const DWORD start = GetTickCount();
-  for (int step = 0; step < count; ++step) cycle(step);
+  for (int step = 0; step < count; ++step) cycle(step, /*waitForCover=*/false);
   Report("preview windows", count, start);
   EXPECT_EQ(mistakes.count, 0) << mistakes.first;
   // An open preview window (its form, browser box and the web-browser
