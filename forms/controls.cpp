@@ -79,8 +79,10 @@ Picture* PictureOf(HWND window) {
 // A picture larger than the box is made smaller, keeping its proportions;
 // a smaller one keeps its size.
 SIZE FitIn(UINT imageWidth, UINT imageHeight, int boxWidth, int boxHeight) {
-  const double scale = std::min({1.0, double(boxWidth) / imageWidth, double(boxHeight) / imageHeight});
-  return SIZE{std::max(1L, LONG(imageWidth * scale + 0.5)), std::max(1L, LONG(imageHeight * scale + 0.5))};
+  const double scale =
+      std::min({1.0, double(boxWidth) / imageWidth, double(boxHeight) / imageHeight});
+  return SIZE{std::max(1L, LONG(imageWidth * scale + 0.5)),
+              std::max(1L, LONG(imageHeight * scale + 0.5))};
 }
 
 // The shrinking is ours: GDI+'s high-quality interpolation is slow on some
@@ -93,9 +95,9 @@ HBITMAP ShrunkBitmap(Gdiplus::GpBitmap* image, UINT imageWidth, UINT imageHeight
                                &locked) != Gdiplus::Ok) {
     return nullptr;
   }
-  const std::vector<std::uint32_t> pixels =
-      ShrinkOverBlack(static_cast<const std::uint32_t*>(locked.Scan0), INT(imageWidth),
-                      INT(imageHeight), locked.Stride / INT(sizeof(std::uint32_t)), size.cx, size.cy);
+  const std::vector<std::uint32_t> pixels = ShrinkOverBlack(
+      static_cast<const std::uint32_t*>(locked.Scan0), INT(imageWidth), INT(imageHeight),
+      locked.Stride / INT(sizeof(std::uint32_t)), size.cx, size.cy);
   gdip::GdipBitmapUnlockBits(image, &locked);
   if (pixels.empty()) return nullptr;
 

@@ -53,7 +53,7 @@ struct ControlDescription {
   int top = 0;
   int width = 0;
   int height = 0;
-  std::string text;    // label text, tab caption (system code page)
+  std::string text;  // label text, tab caption (system code page)
   bool visible = true;
   FontDescription font;
   const EmbeddedFile* picture = nullptr;  // picture boxes: a JPEG, PNG, ...

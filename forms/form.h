@@ -24,17 +24,17 @@ struct FormDescription {
   std::string caption;
   int left = 0;
   int top = 0;
-  int width = 0;   // outer size, frame included
+  int width = 0;  // outer size, frame included
   int height = 0;
   bool framed = true;   // the system's caption and sizing frame; false: a bare popup (a page)
   bool visible = true;  // shown once loaded; a page that another window adopts stays hidden
-  const EmbeddedFile* icon = nullptr;  // an ICO file, shown in the caption and task bar
-  FontDescription font;                // the font of controls that name none
+  const EmbeddedFile* icon = nullptr;        // an ICO file, shown in the caption and task bar
+  FontDescription font;                      // the font of controls that name none
   std::vector<ControlDescription> controls;  // parents before their children
-  CreatedHandler created = nullptr;    // runs inside LoadForm, before the window is shown
-  FormHandler help = nullptr;          // F1 in the window (WM_HELP)
-  FormHandler destroyed = nullptr;     // the window is being destroyed (WM_DESTROY)
-  bool closesOnEscape = false;         // Escape closes the window
+  CreatedHandler created = nullptr;          // runs inside LoadForm, before the window is shown
+  FormHandler help = nullptr;                // F1 in the window (WM_HELP)
+  FormHandler destroyed = nullptr;           // the window is being destroyed (WM_DESTROY)
+  bool closesOnEscape = false;               // Escape closes the window
 };
 
 // A loaded form. The toolkit owns it; it lives until its window is destroyed.

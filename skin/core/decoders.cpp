@@ -35,17 +35,15 @@ std::uint64_t PixelBytes(const BITMAPINFOHEADER& header) {
   switch (header.biCompression) {
     case BI_RGB:
     case BI_BITFIELDS: {
-      const std::int64_t height = header.biHeight < 0 ? -std::int64_t{header.biHeight}
-                                                      : std::int64_t{header.biHeight};
+      const std::int64_t height =
+          header.biHeight < 0 ? -std::int64_t{header.biHeight} : std::int64_t{header.biHeight};
       const std::uint64_t rowBits = std::uint64_t(header.biWidth) * header.biBitCount;
       const std::uint64_t stride = (rowBits + 31) / 32 * 4;
       return stride * static_cast<std::uint64_t>(height);
     }
     case BI_RLE8:
-    case BI_RLE4:
-      return header.biSizeImage;
-    default:
-      return 0;
+    case BI_RLE4: return header.biSizeImage;
+    default: return 0;
   }
 }
 

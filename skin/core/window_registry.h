@@ -49,10 +49,10 @@ struct SkinItem {
   std::int32_t nHeight = 0;
   std::int32_t nType = 0;
   std::int32_t nId = 0;
-  std::int32_t nIndex = 0;                 // the position the item got when it was added
-  std::optional<std::string> szText;       // absent counts as the empty text
-  HICON hIcon = nullptr;                   // not owned
-  std::unique_ptr<RECT> rcItem;            // hit rectangle
+  std::int32_t nIndex = 0;            // the position the item got when it was added
+  std::optional<std::string> szText;  // absent counts as the empty text
+  HICON hIcon = nullptr;              // not owned
+  std::unique_ptr<RECT> rcItem;       // hit rectangle
   std::int32_t bHot = 0;
   std::int32_t bDown = 0;
   std::int32_t bSelected = 0;

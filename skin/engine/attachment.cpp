@@ -93,9 +93,9 @@ bool AttachWindow(HWND window, std::optional<std::int32_t> bannerHeight,
   const bool wantsMinimize = minimizeBox.value_or((style & WS_MINIMIZEBOX) != 0);
   // Asked only when not given: GetSystemMenu gives the window a private copy
   // of its menu. (value_or would evaluate its argument either way.)
-  const bool wantsMaximize = maximizeBox.has_value()
-                                 ? *maximizeBox
-                                 : (style & WS_MINIMIZEBOX) != 0 && SystemMenuOffersMaximize(window);
+  const bool wantsMaximize =
+      maximizeBox.has_value() ? *maximizeBox
+                              : (style & WS_MINIMIZEBOX) != 0 && SystemMenuOffersMaximize(window);
 
   if (!registered) {
     SetStyleBits(window, WS_CAPTION, WS_SYSMENU);

@@ -89,8 +89,8 @@ void DrawStatusText(const SkinItem& item, HDC dc, GpGraphics* graphics, const Sc
 void DrawSkinItem(const SkinItem& item, HDC dc, GpGraphics* graphics, bool inactive, int dpi) {
   // Making a graphics object costs more than a caption button's whole
   // drawing: only an item with text gets one of its own.
-  const bool drawsText = (item.nType == kTabItem || item.nType == kStatusTextItem) &&
-                         item.szText && !item.szText->empty();
+  const bool drawsText = (item.nType == kTabItem || item.nType == kStatusTextItem) && item.szText &&
+                         !item.szText->empty();
   if (!graphics && drawsText) {
     win32::ScopedGraphics own(dc);
     DrawSkinItem(item, dc, own.get(), inactive, dpi);

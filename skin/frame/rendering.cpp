@@ -217,7 +217,8 @@ void DrawStatusBar(const Canvas& c, WindowRecord* record, bool sizable, bool max
     item.nTop = top;
     item.nWidth = c.width - (sizable ? m.statusTextMarginSizable : m.statusTextMargin);
     item.nHeight = c.status;
-    item.rcItem = MakeRect(item.nLeft, item.nTop, item.nLeft + item.nWidth, item.nTop + item.nHeight);
+    item.rcItem =
+        MakeRect(item.nLeft, item.nTop, item.nLeft + item.nWidth, item.nTop + item.nHeight);
   }
   if (sizable && !maximized) {
     DrawSpritePart(c.r, c.dc, c.width - m.gripFromCorner, c.height - m.gripFromCorner, m.gripSize,
@@ -318,8 +319,8 @@ void LayoutAndDrawItems(const Canvas& c, WindowRecord& record) {
   for (auto& item : record.Items) {
     if (item->nType != kCaptionButtonItem) continue;
     item->nLeft = cursor;
-    item->rcItem = MakeRect(item->nLeft, item->nTop, item->nLeft + item->nWidth,
-                            item->nTop + item->nHeight);
+    item->rcItem =
+        MakeRect(item->nLeft, item->nTop, item->nLeft + item->nWidth, item->nTop + item->nHeight);
     if (item->nId != kMaximizeButton) cursor -= c.m.buttonStep;
   }
   for (const auto& item : record.Items) {
@@ -396,7 +397,8 @@ void RenderFrame(HWND window, bool force) {
                       status, metrics, ScaledResourcesAt(dpi)};
 
     FillBackground(c);
-    if (GpImage* image = g_skinImage->operations->GetImage(g_skinImage)) DrawBannerPicture(c, image);
+    if (GpImage* image = g_skinImage->operations->GetImage(g_skinImage))
+      DrawBannerPicture(c, image);
     DrawGloss(c);
     if (c.status > 0) DrawStatusBar(c, record, sizable, maximized);
     gdip::GdipFlush(c.graphics, Gdiplus::FlushIntentionSync);
@@ -451,9 +453,9 @@ void ReleaseRenderCaches(HWND window) {
     state->cacheWidth = 0;
     state->cacheHeight = 0;
   }
-  for (const char* name : {prop::kCacheDC, prop::kCacheBitmap, prop::kCacheOldBitmap,
-                           prop::kBackDC, prop::kBackBitmap, prop::kBackOldBitmap,
-                           prop::kCacheWidth, prop::kCacheHeight}) {
+  for (const char* name :
+       {prop::kCacheDC, prop::kCacheBitmap, prop::kCacheOldBitmap, prop::kBackDC, prop::kBackBitmap,
+        prop::kBackOldBitmap, prop::kCacheWidth, prop::kCacheHeight}) {
     DeleteProp(window, name);
   }
 }

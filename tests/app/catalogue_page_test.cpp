@@ -83,7 +83,8 @@ TEST_F(CataloguePage, KeepsItsDownloadBrowserOutOfSight) {
   RECT page;
   GetClientRect(this->page(), &page);
   HWND browser = nullptr;
-  for (HWND child = GetWindow(this->page(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+  for (HWND child = GetWindow(this->page(), GW_CHILD); child;
+       child = GetWindow(child, GW_HWNDNEXT)) {
     const RECT r = RectIn(child, this->page());
     if (r.left == 232 && r.top == 392) browser = child;
   }

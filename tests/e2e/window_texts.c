@@ -9,7 +9,7 @@
 
 #define LONGEST_TEXT 4096
 
-static void WriteUtf8(const wchar_t *text) {
+static void WriteUtf8(const wchar_t* text) {
   char utf8[LONGEST_TEXT * 3];
   wchar_t escaped[LONGEST_TEXT * 2];
   int out = 0;

@@ -35,7 +35,8 @@ TEST(GetImageAverageColor, OfAOneColourPictureIsThatColour) {
   test::EnsureSkin();
   for (ARGB color : {0xFF3060A0u, 0xFFFFFFFFu, 0xFF000000u, 0xFF10C040u}) {
     GpImage* picture = test::MakePicture(64, 48, color);
-    EXPECT_EQ(test::Rgb(Skin().GetImageAverageColor(picture)), color & 0xFFFFFF) << std::hex << color;
+    EXPECT_EQ(test::Rgb(Skin().GetImageAverageColor(picture)), color & 0xFFFFFF)
+        << std::hex << color;
     gdip::GdipDisposeImage(picture);
   }
 }
@@ -54,7 +55,8 @@ TEST(SetBackgroundImageFromBytes, TakesThePictureSamplesItsColourAndRedraws) {
   EXPECT_NE(CacheBitmap(window.get()), before) << "every window is rendered again";
 
   // A second picture replaces the first.
-  ASSERT_TRUE(Skin().SetBackgroundImageFromBytes(assets::kThumbnail1.data, assets::kThumbnail1.size));
+  ASSERT_TRUE(
+      Skin().SetBackgroundImageFromBytes(assets::kThumbnail1.data, assets::kThumbnail1.size));
   EXPECT_EQ(g_background.BackgroundWidth, 158);
   EXPECT_NE(g_skinImage->MemoryBlock, nullptr);
 }

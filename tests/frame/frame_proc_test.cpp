@@ -43,17 +43,35 @@ struct HitCase {
 
 TEST(FrameProc, HitTestsTheBorderZonesAlsoLeftOfThePrimaryMonitor) {
   const HitCase cases[] = {
-      {5, 5, HTTOPLEFT},      {50, 2, HTTOP},        {2, 50, HTLEFT},
-      {199, 149, HTBOTTOMRIGHT}, {195, 5, HTTOPRIGHT}, {5, 145, HTBOTTOMLEFT},
-      {198, 50, HTRIGHT},     {50, 148, HTBOTTOM},   {50, 50, HTCLIENT},
-      {11, 50, HTCLIENT},     {4, 50, HTCLIENT},     {3, 50, HTLEFT},
+      {5, 5, HTTOPLEFT},
+      {50, 2, HTTOP},
+      {2, 50, HTLEFT},
+      {199, 149, HTBOTTOMRIGHT},
+      {195, 5, HTTOPRIGHT},
+      {5, 145, HTBOTTOMLEFT},
+      {198, 50, HTRIGHT},
+      {50, 148, HTBOTTOM},
+      {50, 50, HTCLIENT},
+      {11, 50, HTCLIENT},
+      {4, 50, HTCLIENT},
+      {3, 50, HTLEFT},
       // The corner zones reach exactly 10 px in from each edge they touch,
       // the edge zones 3 px.
-      {190, 149, HTBOTTOMRIGHT}, {189, 149, HTBOTTOM}, {199, 140, HTBOTTOMRIGHT},
-      {199, 139, HTRIGHT},    {10, 1, HTTOPLEFT},    {11, 1, HTTOP},
-      {1, 10, HTTOPLEFT},     {1, 11, HTLEFT},       {190, 1, HTTOPRIGHT},
-      {1, 140, HTBOTTOMLEFT}, {197, 50, HTRIGHT},    {196, 50, HTCLIENT},
-      {50, 3, HTTOP},         {50, 4, HTCLIENT},     {50, 147, HTBOTTOM},
+      {190, 149, HTBOTTOMRIGHT},
+      {189, 149, HTBOTTOM},
+      {199, 140, HTBOTTOMRIGHT},
+      {199, 139, HTRIGHT},
+      {10, 1, HTTOPLEFT},
+      {11, 1, HTTOP},
+      {1, 10, HTTOPLEFT},
+      {1, 11, HTLEFT},
+      {190, 1, HTTOPRIGHT},
+      {1, 140, HTBOTTOMLEFT},
+      {197, 50, HTRIGHT},
+      {196, 50, HTCLIENT},
+      {50, 3, HTTOP},
+      {50, 4, HTCLIENT},
+      {50, 147, HTBOTTOM},
       {50, 146, HTCLIENT},
   };
   for (int left : {100, -300}) {
@@ -261,8 +279,9 @@ TEST(FrameProc, ShowsTheArrowOffTheBorderAndLeavesOtherWindowsCursorsAlone) {
     window.ClearMessages();
     SetCursor(wait);
     const HWND target = c.forAnotherWindow ? other.get() : window.get();
-    const LRESULT result = SendMessageA(window.get(), WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
-                                        MAKELPARAM(c.hitCode, WM_MOUSEMOVE));
+    const LRESULT result =
+        SendMessageA(window.get(), WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                     MAKELPARAM(c.hitCode, WM_MOUSEMOVE));
     if (c.forAnotherWindow) {
       EXPECT_EQ(window.CountOf(WM_SETCURSOR), 1) << c.what << " goes to the previous procedure";
       continue;
@@ -519,10 +538,10 @@ constexpr int kRestoreCellX = 135;
 // alpha, laid over the frame beneath it.
 bool CacheShowsButtonCell(const AttachedWindow& window, const SkinItem& item, int cellX,
                           int row = sprite::kButtonNormalRow, unsigned alpha = 255) {
-  const test::Pixels front = test::ReadPixels(window.cache(), item.nLeft, item.nTop, item.nWidth,
-                                              item.nHeight);
-  const test::Pixels back = test::ReadPixels(window.back(), item.nLeft, item.nTop, item.nWidth,
-                                             item.nHeight);
+  const test::Pixels front =
+      test::ReadPixels(window.cache(), item.nLeft, item.nTop, item.nWidth, item.nHeight);
+  const test::Pixels back =
+      test::ReadPixels(window.back(), item.nLeft, item.nTop, item.nWidth, item.nHeight);
   for (int y = 0; y < item.nHeight; ++y) {
     for (int x = 0; x < item.nWidth; ++x) {
       const ARGB sprite = test::SpritePixel(cellX + x, row + y);

@@ -83,8 +83,9 @@ TEST(RenderFrame, DrawsEachLayerFromTheSpriteOverTheBackground) {
   // The close button's normal cell over the frame of the back cache.
   for (int dx : {5, 20, 33}) {
     for (int dy : {2, 9, 15}) {
-      EXPECT_TRUE(Near(CachePixel(window, 578 + dx, 1 + dy),
-                       Over(test::SpritePixel(162 + dx, 145 + dy), BackPixel(window, 578 + dx, 1 + dy))))
+      EXPECT_TRUE(
+          Near(CachePixel(window, 578 + dx, 1 + dy),
+               Over(test::SpritePixel(162 + dx, 145 + dy), BackPixel(window, 578 + dx, 1 + dy))))
           << "close button at " << dx << "," << dy;
     }
   }
@@ -94,8 +95,8 @@ struct PictureCase {
   const char* what;
   int windowWidth;
   int pictureHeight;
-  int x, y;             // a pixel of the banner
-  bool showsRed;        // the picture's red part (else the background colour)
+  int x, y;       // a pixel of the banner
+  bool showsRed;  // the picture's red part (else the background colour)
 };
 
 // The picture: 600 wide, its left 100 columns green, the rest red.
@@ -113,7 +114,8 @@ TEST(RenderFrame, PlacesThePictureRightAlignedAndFadesItsLeftEdge) {
     RegisteredWindow window(options);
     test::UsePicture(test::MakePicture(600, c.pictureHeight, kRed, 100, kGreen));
     const std::uint32_t gloss = test::SpritePixel(0, c.y);
-    const std::uint32_t under = c.showsRed ? (kRed & 0xFFFFFF) : test::Rgb(g_background.BackgroundColor);
+    const std::uint32_t under =
+        c.showsRed ? (kRed & 0xFFFFFF) : test::Rgb(g_background.BackgroundColor);
     EXPECT_TRUE(Near(CachePixel(window, c.x, c.y), Over(gloss, under))) << c.what;
   }
 }
@@ -184,9 +186,8 @@ TEST(RenderFrame, FadesTheLeftEdgeOnlyWhenThePictureIsNarrower) {
           expected = Over(alpha << 24 | kFadeBlue, expected);
         }
         if (y >= kB) expected = Over(kOutline, expected);
-        EXPECT_TRUE(Near(p.at(x, y), expected, 2))
-            << c.what << " at " << x << "," << y << ": " << std::hex << p.at(x, y) << " not "
-            << expected;
+        EXPECT_TRUE(Near(p.at(x, y), expected, 2)) << c.what << " at " << x << "," << y << ": "
+                                                   << std::hex << p.at(x, y) << " not " << expected;
       }
     }
   }
@@ -415,8 +416,8 @@ TEST(RedrawAllWindows, ANewFaceColourReachesTheScreenOfAPaintedWindow) {
   test::PumpMessages();
   ValidateRect(window.get(), nullptr);
   KeepFaceColor keep;
-  const COLORREF face = keep.kept() == RGB(0x12, 0x34, 0x56) ? RGB(0x65, 0x43, 0x21)
-                                                              : RGB(0x12, 0x34, 0x56);
+  const COLORREF face =
+      keep.kept() == RGB(0x12, 0x34, 0x56) ? RGB(0x65, 0x43, 0x21) : RGB(0x12, 0x34, 0x56);
   Skin().SetFaceColor(face);
   test::PumpMessages();
   win32::ScopedWholeWindowDC dc(window.get());
@@ -433,9 +434,9 @@ TEST(ReleaseRenderCaches, DeletesTheDCsAndBitmapsAndRemovesTheirProperties) {
   ReleaseRenderCaches(window.get());
   EXPECT_EQ(GetObjectType(cache), 0u);
   EXPECT_EQ(GetObjectType(bitmap), 0u);
-  for (const char* name : {prop::kCacheDC, prop::kCacheBitmap, prop::kCacheOldBitmap, prop::kBackDC,
-                           prop::kBackBitmap, prop::kBackOldBitmap, prop::kCacheWidth,
-                           prop::kCacheHeight}) {
+  for (const char* name :
+       {prop::kCacheDC, prop::kCacheBitmap, prop::kCacheOldBitmap, prop::kBackDC, prop::kBackBitmap,
+        prop::kBackOldBitmap, prop::kCacheWidth, prop::kCacheHeight}) {
     EXPECT_EQ(GetPropA(window.get(), name), nullptr) << name;
   }
   EXPECT_EQ(ReadProp(window.get(), prop::kBannerHeight), 80) << "other properties stay";
@@ -463,11 +464,13 @@ TEST(RenderFrame, OutlinesThePanelWithAOnePixelLine) {
     }
   }
   for (int x = 3; x <= 619; ++x) {
-    ASSERT_TRUE(Near(p.at(x, 80), Over(0x96000000, Over(test::SpritePixel(0, 80), ground)), 2)) << x;
+    ASSERT_TRUE(Near(p.at(x, 80), Over(0x96000000, Over(test::SpritePixel(0, 80), ground)), 2))
+        << x;
     ASSERT_TRUE(Near(p.at(x, 79), Over(test::SpritePixel(0, 79), ground), 2)) << x;
     ASSERT_EQ(p.at(x, 81), face) << x;
     ASSERT_EQ(p.at(x, 432), face) << x;
-    ASSERT_TRUE(Near(p.at(x, 433), Over(0x96000000, Over(test::SpritePixel(180, 0), ground)), 2)) << x;
+    ASSERT_TRUE(Near(p.at(x, 433), Over(0x96000000, Over(test::SpritePixel(180, 0), ground)), 2))
+        << x;
   }
 }
 

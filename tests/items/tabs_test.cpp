@@ -51,8 +51,7 @@ HWND ShownPage(HWND window) { return ReadPropAs<HWND>(window, prop::kPageWindow)
 
 std::int32_t AddTab(HWND window, const char* caption, HWND page = nullptr,
                     EventRoutine routine = nullptr) {
-  return Skin().AddTab(window, caption, nullptr, 0,
-                       page ? std::optional<HWND>(page) : std::nullopt,
+  return Skin().AddTab(window, caption, nullptr, 0, page ? std::optional<HWND>(page) : std::nullopt,
                        routine ? std::optional<EventRoutine>(routine) : std::nullopt);
 }
 
@@ -100,11 +99,13 @@ TabLook LookOf(HWND window, const SkinItem& tab) {
       const std::uint32_t f = front.at(dx, dy);
       const std::uint32_t b = bare.at(dx, dy);
       isBare = isBare && f == b;
-      isSelected = isSelected &&
-                   test::Near(f, test::Over(test::SpritePixel(sprite::kTabPressedX + dx,
-                                                              sprite::kTabRow + dy), b));
-      isHot = isHot && test::Near(f, test::Over(test::SpritePixel(sprite::kTabHotX + dx,
-                                                                  sprite::kTabRow + dy), b));
+      isSelected =
+          isSelected &&
+          test::Near(
+              f, test::Over(test::SpritePixel(sprite::kTabPressedX + dx, sprite::kTabRow + dy), b));
+      isHot = isHot &&
+              test::Near(
+                  f, test::Over(test::SpritePixel(sprite::kTabHotX + dx, sprite::kTabRow + dy), b));
     }
   }
   if (isBare) return TabLook::kBare;
@@ -346,8 +347,9 @@ TEST(AddTab, TakesFourBytesAsAnIconHandleAndFallsBackToTheDefaultIcon) {
   ASSERT_NE(system, nullptr);
   ASSERT_NE(Resources().DefaultItemIcon, nullptr);
   const std::vector<unsigned char> handle = HandleBytes(system);
-  const std::vector<unsigned char> ico(assets::kCatalogueTabIcon.data,
-                                       assets::kCatalogueTabIcon.data + assets::kCatalogueTabIcon.size);
+  const std::vector<unsigned char> ico(
+      assets::kCatalogueTabIcon.data,
+      assets::kCatalogueTabIcon.data + assets::kCatalogueTabIcon.size);
   const IconCase cases[] = {
       {"4 bytes", handle, false},
       {"4 zero bytes", {0, 0, 0, 0}, true},
@@ -400,8 +402,10 @@ TEST(RemoveTab, MovesTheLaterTabsLeftAndBaresTheStripBehindThem) {
   // Where the third tab was, the bare banner; the banner is the same along
   // its rows, so the moved tab looks as it looked 62 px further right.
   const RECT wasThird = {129, 27, 129 + 60, 27 + 52};
-  const test::Pixels strip = test::ReadPixels(CacheOf(window.get()), wasThird.left, wasThird.top, 60, 52);
-  EXPECT_EQ(strip.data, test::ReadPixels(BackOf(window.get()), wasThird.left, wasThird.top, 60, 52).data);
+  const test::Pixels strip =
+      test::ReadPixels(CacheOf(window.get()), wasThird.left, wasThird.top, 60, 52);
+  EXPECT_EQ(strip.data,
+            test::ReadPixels(BackOf(window.get()), wasThird.left, wasThird.top, 60, 52).data);
   EXPECT_EQ(Box(CacheOf(window.get()), *Tabs(window.get())[1]).data, thirdBefore.data);
   EXPECT_EQ(LookOf(window.get(), *Tabs(window.get())[0]), TabLook::kSelected);
   for (HWND page : {pageA.get(), pageB.get(), pageC.get()}) {
@@ -517,10 +521,8 @@ TEST(TabOperations, DoNothingOnWindowsThatAreNotAttached) {
   const size_t items = record.Items.size();
 
   const UnattachedCase cases[] = {
-      {"never attached", std::nullopt, false},
-      {"index 0", 0, false},
-      {"negative index", -1, false},
-      {"index past the registry", 2, false},
+      {"never attached", std::nullopt, false}, {"index 0", 0, false},
+      {"negative index", -1, false},           {"index past the registry", 2, false},
       {"destroyed", std::nullopt, true},
   };
   for (const UnattachedCase& c : cases) {

@@ -53,8 +53,9 @@ LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 AttachedWindow::AttachedWindow(int x, int y, int width, int height, DWORD style) {
   EnsureSkin();
-  window_ = CreateWindowExA(0, RegisterTestClass("SkinRecordingTestWindow", RecordingProc), "", style, x, y, width, height, nullptr, nullptr,
-                            GetModuleHandleA(nullptr), nullptr);
+  window_ =
+      CreateWindowExA(0, RegisterTestClass("SkinRecordingTestWindow", RecordingProc), "", style, x,
+                      y, width, height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   Recordings()[window_];
 }
 
@@ -118,7 +119,8 @@ bool AttachedWindow::CloseButtonClicks() {
 }
 
 LRESULT SendMouse(HWND window, UINT message, int x, int y, WPARAM keys) {
-  return SendMessageA(window, message, keys, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+  return SendMessageA(window, message, keys,
+                      MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
 }
 
 }  // namespace test

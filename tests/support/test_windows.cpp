@@ -118,12 +118,8 @@ namespace {
 
 LRESULT CALLBACK CachePaintingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_PAINT:
-      PaintFromCache(window);
-      return 0;
-    case WM_ERASEBKGND:
-      EraseFromCache(window, reinterpret_cast<HDC>(wParam));
-      return 1;
+    case WM_PAINT: PaintFromCache(window); return 0;
+    case WM_ERASEBKGND: EraseFromCache(window, reinterpret_cast<HDC>(wParam)); return 1;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -132,9 +128,8 @@ LRESULT CALLBACK CachePaintingProc(HWND window, UINT message, WPARAM wParam, LPA
 
 RegisteredWindow::RegisteredWindow(const Options& o)
     : window_(CreateWindowExA(0, RegisterTestClass("SkinRegisteredTestWindow", CachePaintingProc),
-                              o.caption, WS_POPUP | WS_VISIBLE, o.x,
-                              o.y, o.width, o.height, nullptr, nullptr, GetModuleHandleA(nullptr),
-                              nullptr)) {
+                              o.caption, WS_POPUP | WS_VISIBLE, o.x, o.y, o.width, o.height,
+                              nullptr, nullptr, GetModuleHandleA(nullptr), nullptr)) {
   EnsureSkin();
   auto record = std::make_unique<WindowRecord>();
   record->hWnd = window_;
@@ -151,10 +146,10 @@ RegisteredWindow::RegisteredWindow(const Options& o)
   if (o.mainMenu) {
     AddItem(*record, kCaptionButtonItem, kMainMenuButton, 0, 1, 27, 19, nullptr, std::nullopt);
   }
-  if (o.help) AddItem(*record, kCaptionButtonItem, kHelpButton, 0, 1, 27, 19, nullptr, std::nullopt);
+  if (o.help)
+    AddItem(*record, kCaptionButtonItem, kHelpButton, 0, 1, 27, 19, nullptr, std::nullopt);
   if (o.status > 0) {
-    record->nStatusItem =
-        AddItem(*record, kStatusTextItem, 0, 0, 1, 27, 19, nullptr, std::nullopt);
+    record->nStatusItem = AddItem(*record, kStatusTextItem, 0, 0, 1, 27, 19, nullptr, std::nullopt);
   }
   WriteProp(window_, prop::kBannerHeight, o.banner);
   WriteProp(window_, prop::kStatusHeight, o.status);
@@ -166,11 +161,10 @@ RegisteredWindow::RegisteredWindow(const Options& o)
 
 RegisteredWindow::~RegisteredWindow() {
   auto& records = g_windowRegistry->records;
-  records.erase(std::remove_if(records.begin(), records.end(),
-                               [this](const std::unique_ptr<WindowRecord>& r) {
-                                 return r->hWnd == window_;
-                               }),
-                records.end());
+  records.erase(
+      std::remove_if(records.begin(), records.end(),
+                     [this](const std::unique_ptr<WindowRecord>& r) { return r->hWnd == window_; }),
+      records.end());
   for (size_t i = 0; i < records.size(); ++i) {
     WriteProp(records[i]->hWnd, prop::kRegistryIndex, static_cast<std::intptr_t>(i + 1));
   }
