@@ -104,7 +104,8 @@ std::string SizeText(std::uint64_t bytes) {
   }
   char text[32];
   if (which + 1 == sizeof kUnits / sizeof *kUnits) {
-    std::snprintf(text, sizeof text, "%.2f %s", static_cast<double>(bytes) / unit, kUnits[which]);
+    std::snprintf(text, sizeof text, "%.2f %s",
+                  static_cast<double>(bytes) / static_cast<double>(unit), kUnits[which]);
   } else {
     const std::uint64_t tenths = (bytes * kTenths + unit / 2) / unit;
     std::snprintf(text, sizeof text, "%" PRIu64 ".%" PRIu64 " %s", tenths / kTenths,

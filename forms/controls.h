@@ -113,7 +113,7 @@ class Control {
   const FontDescription& Font() const { return description_.font; }
 
  private:
-  void Move(const RECT& bounds);
+  void Move(const RECT& r);
   // The bounds at the form's DPI.
   RECT ScaledBounds() const;
 

@@ -24,7 +24,7 @@ constexpr std::size_t kBmpPixelOffsetAt = 10;
 // Bytes the system reads after the information header: the colour table, or
 // the three masks of BI_BITFIELDS.
 std::uint64_t ColourTableBytes(const BITMAPINFOHEADER& header) {
-  if (header.biCompression == BI_BITFIELDS) return 3 * sizeof(DWORD);
+  if (header.biCompression == BI_BITFIELDS) return std::uint64_t{3} * sizeof(DWORD);
   std::uint64_t colours = header.biClrUsed;
   if (colours == 0 && header.biBitCount <= 8) colours = std::uint64_t{1} << header.biBitCount;
   return colours * sizeof(RGBQUAD);
