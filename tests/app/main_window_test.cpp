@@ -113,11 +113,8 @@ TEST_F(MainWindow, NamesARefusedAddressInItsStatusBarAndThenShowsTheNoticeAgain)
   EXPECT_TRUE(shell.opens().empty());
 
   // The notice comes back by the main window's timer.
-  const DWORD start = GetTickCount();
   constexpr DWORD kMoreThanEnough = kRefusedAddressShownMilliseconds + 10000;
-  while (test::StatusText(main()) != notice && GetTickCount() - start < kMoreThanEnough) {
-    test::PumpMessages(50);
-  }
+  test::PumpUntil([&] { return test::StatusText(main()) == notice; }, kMoreThanEnough);
   EXPECT_EQ(test::StatusText(main()), notice);
 }
 

@@ -922,35 +922,40 @@ status_shot() {  # status_shot OUT: the status bar now
 convert "$S" -crop "${W}x${STATUS_H}+0+$STATUS_Y" +repage "$work/status-notice.png"
 
 check_first_download() {
-  local want="${INSTALLERS[1]}" shots=0 distinct=0 partial="" previous="" text expected n
-  # A throttled site: the 600 KB installer takes some five seconds.
-  set_plan "{\"paths\": {\"$want\": {\"rate\": 120000}}}"
+  local want="${INSTALLERS[1]}" looks=() partial="" text expected n fewest=999999 hold look
+  # The site holds the 600 KB installer twice on its way (after a third and
+  # after two thirds) until the test has looked: the status bar must show
+  # two progress texts however slowly the machine looks.
+  local release="$work/release-first-download"
+  rm -f "$release".*
+  set_plan "{\"paths\": {\"$want\": {\"rate\": 400000, \"holds\": [200000, 400000], \"release\": \"$release\"}}}"
   mark_logs
   press_link $(download_link 1)
   wait_for 15 requested "$want"
-  # Meanwhile the status bar tells the progress, changing as bytes arrive.
-  local t0
-  t0=$(now)
-  while [ $(($(now) - t0)) -lt 30 ] && [ "$(message_box_count)" -eq 0 ]; do
-    status_shot "$work/status-$shots.png"
+  for hold in 0 1; do
+    look="$work/status-look-$hold.png"
+    # A look is the status bar off the notice and off the look before, with
+    # the partial file beside the download's name.
+    wait_for 20 eval 'status_shot "$look" &&
+      [ "$(differing "$look" "$work/status-notice.png")" -gt 200 ] &&
+      { [ "$hold" = 0 ] || [ "$(differing "$look" "${looks[0]}")" -gt 0 ]; }' &&
+      looks+=("$look")
     case "$(downloads_listing)" in *linghuzhe.exe.part*) partial=yes ;; esac
-    if [ "$(differing "$work/status-$shots.png" "$work/status-notice.png")" -gt 200 ] &&
-       { [ -z "$previous" ] || [ "$(differing "$work/status-$shots.png" "$previous")" -gt 0 ]; }; then
-      distinct=$((distinct + 1))
-      previous="$work/status-$shots.png"
-    fi
-    shots=$((shots + 1))
-    sleep 0.5
+    : > "$release.$hold"
   done
   wait_for 20 eval '[ -n "$(message_box_text)" ]'
   text=$(message_box_text)
   expected="${TITLES[1]} 已下载到：\n$(win_path linghuzhe.exe)\n\n现在运行安装程序吗？"
   status_shot "$work/status-finished.png"
-  n=$(differing "$work/status-finished.png" "${previous:-$work/status-notice.png}")
-  echo "requests: $(routes); $distinct different progress texts in $shots status shots;" \
-       "a partial file seen: ${partial:-no}; the finished text differs from the last progress in $n pixels;" \
+  # Every progress look against the finished text seen last.
+  for look in "${looks[@]}"; do
+    n=$(differing "$work/status-finished.png" "$look")
+    [ "$n" -lt "$fewest" ] && fewest=$n
+  done
+  echo "requests: $(routes); ${#looks[@]} different progress looks while the site held the file;" \
+       "a partial file seen: ${partial:-no}; the finished text differs from each progress look in at least $fewest pixels;" \
        "the box says '$text'"
-  [ "$distinct" -ge 3 ] && [ "$partial" = yes ] && [ "$n" -gt 200 ] &&
+  [ "${#looks[@]}" -eq 2 ] && [ "$partial" = yes ] && [ "$fewest" -gt 200 ] &&
     [ "$(differing "$work/status-finished.png" "$work/status-notice.png")" -gt 200 ] &&
     [ "$text" = "$expected" ]
 }

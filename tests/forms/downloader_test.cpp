@@ -60,13 +60,7 @@ forms::DownloadId Start(
   return forms::StartDownload(std::move(request));
 }
 
-// Pumps this thread's messages until the condition holds or the limit is
-// over; whether it holds.
-bool PumpUntil(const std::function<bool()>& condition, DWORD limit = kWaitLimit) {
-  const DWORD start = GetTickCount();
-  while (!condition() && GetTickCount() - start < limit) test::PumpMessages(10);
-  return condition();
-}
+using test::PumpUntil;
 
 std::string Utf8(const std::wstring& text) {
   std::string out;

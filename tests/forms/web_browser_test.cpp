@@ -187,13 +187,8 @@ class RecordingBrowserHandler {
   // The addresses the handler was started with, sorted, once there are at
   // least count of them or the wait limit is over.
   std::vector<std::string> WaitForOpened(size_t count) const {
-    const DWORD start = GetTickCount();
-    std::vector<std::string> opened = Opened();
-    while (opened.size() < count && GetTickCount() - start < kWaitLimit) {
-      test::PumpMessages(20);
-      opened = Opened();
-    }
-    return opened;
+    test::PumpUntil([&] { return Opened().size() >= count; }, kWaitLimit);
+    return Opened();
   }
 
  private:
@@ -394,12 +389,17 @@ TEST_F(WebBrowserTest, AFormVisitsItsDesignAddressUnlessLoadingSetsAnother) {
   forms::Form& changed = forms::LoadForm(FormWithBrowser(server.Address("/design-2.shtml")));
   changed.Control("browser")->SetAddress(server.Address("/chosen.shtml").c_str());
   // The default browser may take over after the first page: either way
-  // the chosen address is visited and the design address is not.
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < 3000) test::PumpMessages(50);
-  const std::vector<std::string> paths = server.RequestedPaths();
-  EXPECT_EQ(std::count(paths.begin(), paths.end(), "/design-2.shtml"), 0)
-      << ::testing::PrintToString(paths);
+  // the chosen address is visited, and the design address, which would
+  // have gone first, is not.
+  const auto visits = [&](const char* path) {
+    const std::vector<std::string> paths = server.RequestedPaths();
+    const std::vector<std::string> opened = handler.WaitForOpened(0);
+    return std::count(paths.begin(), paths.end(), path) +
+           std::count(opened.begin(), opened.end(), server.Address(path));
+  };
+  EXPECT_TRUE(test::PumpUntil([&] { return visits("/chosen.shtml") > 0; }, kWaitLimit))
+      << ::testing::PrintToString(server.RequestedPaths());
+  EXPECT_EQ(visits("/design-2.shtml"), 0) << ::testing::PrintToString(server.RequestedPaths());
   DestroyWindow(plain.Window());
   DestroyWindow(changed.Window());
 }
@@ -494,10 +494,7 @@ class NavigateErrors final : public IDispatch {
   // The statuses so far, once there are at least count of them or the wait
   // limit is over.
   std::vector<HRESULT> WaitFor(size_t count) const {
-    const DWORD start = GetTickCount();
-    while (statuses_.size() < count && GetTickCount() - start < kWaitLimit) {
-      test::PumpMessages(20);
-    }
+    test::PumpUntil([&] { return statuses_.size() >= count; }, kWaitLimit);
     return statuses_;
   }
 
@@ -1182,8 +1179,7 @@ TEST_F(WebBrowserTest, ADownloadBoxHandsOverWhatItsRealControlFetchedAndCouldNot
     std::vector<std::string> handed;
     box->SetDownloadHandler([&handed](const char* given) { handed.push_back(given); });
     box->Navigate(address.c_str());
-    const DWORD start = GetTickCount();
-    while (handed.empty() && GetTickCount() - start < kWaitLimit) test::PumpMessages(20);
+    test::PumpUntil([&] { return !handed.empty(); }, kWaitLimit);
     test::PumpMessages(500);  // a second hand-over would come by now
     EXPECT_EQ(handed, std::vector<std::string>{address});
   }
@@ -1220,8 +1216,7 @@ TEST_F(WebBrowserTest, TellsItsOwnerThatAnAddressWentToTheDefaultBrowserOrFailed
     std::vector<forms::BrowserNotice> notices;
     box->SetNoticeHandler([&notices](const forms::BrowserNotice& n) { notices.push_back(n); });
     box->Navigate(c.address.c_str());
-    const DWORD start = GetTickCount();
-    while (notices.empty() && GetTickCount() - start < kWaitLimit) test::PumpMessages(20);
+    test::PumpUntil([&] { return !notices.empty(); }, kWaitLimit);
     test::PumpMessages(300);
     ASSERT_EQ(notices.size(), 1u) << c.what;
     EXPECT_EQ(notices[0].kind, c.kind) << c.what;

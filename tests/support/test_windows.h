@@ -60,6 +60,20 @@ RECT RectInParent(HWND window);
 // time those that arrive.
 void PumpMessages(DWORD milliseconds = 0);
 
+// How long a test waits for a state before it gives up: generous for a cold
+// Wine on a loaded machine, since a state that comes ends the wait at once.
+constexpr DWORD kDefaultWaitLimit = 20000;  // ms
+
+// Pumps this thread's messages until the condition holds or the limit is
+// over; whether it holds. The tests' one way to wait: for a state, never
+// for a time.
+template <typename Condition>
+bool PumpUntil(Condition condition, DWORD limitMilliseconds = kDefaultWaitLimit) {
+  const DWORD start = GetTickCount();
+  while (!condition() && GetTickCount() - start < limitMilliseconds) PumpMessages(10);
+  return condition();
+}
+
 // Counts the WM_ERASEBKGND that one window of this thread is sent while it
 // lives (BeginPaint sends it when the update region was invalidated with
 // erase). One at a time.
