@@ -173,15 +173,17 @@ TEST_F(CatalogueKeyboard, TheFocusedLinkShowsAFocusRectangleAsTheUIStateAllows) 
 }
 
 // F1 as the keyboard gives it: the system makes the help request of the
-// real key only (a posted WM_KEYDOWN makes none).
-void TypeKey(WORD key) {
+// real key only (a posted WM_KEYDOWN makes none). Pumps as the loop does
+// until what the key does is done (or the wait limit is over).
+template <typename Done>
+void TypeKey(WORD key, Done done) {
   INPUT input[2] = {};
   input[0].type = input[1].type = INPUT_KEYBOARD;
   input[0].ki.wVk = input[1].ki.wVk = key;
   input[1].ki.dwFlags = KEYEVENTF_KEYUP;
   SendInput(2, input, sizeof(INPUT));
   const DWORD start = GetTickCount();
-  while (GetTickCount() - start < 200) {
+  while (!done() && GetTickCount() - start < test::kDefaultWaitLimit) {
     PumpAsTheLoopDoes();
     Sleep(5);
   }
@@ -191,9 +193,9 @@ TEST_F(CatalogueKeyboard, F1InTheMainWindowOpensTheHelpPageAsTheHelpButtonDoes) 
   test::ShellOpenRecorder shell;
   ASSERT_TRUE(shell.installed());
   Activate(main());
-  TypeKey(VK_F1);
+  TypeKey(VK_F1, [&] { return shell.opens().size() == 1; });
   PressKey(main(), VK_TAB);  // and from a link
-  TypeKey(VK_F1);
+  TypeKey(VK_F1, [&] { return shell.opens().size() == 2; });
   EXPECT_EQ(shell.TakeAddresses(),
             (std::vector<std::string>{settings::kHelpPageAddress, settings::kHelpPageAddress}));
   PressKey(main(), VK_ESCAPE);
