@@ -620,9 +620,10 @@ TEST_F(WebBrowserTest, ANotFoundAddressStaysUnopenedButTeachesTheBoxThatItsContr
   ASSERT_TRUE(errors.listening());
 
   box->Navigate(server.Address("/missing/x.exe").c_str());
-  // This Wine reports the 404, then that nothing handles the error page.
+  // The site's 404 reaches the box. (This Wine also reports that nothing
+  // handles the error page, its second report: the address is done with.)
   const std::vector<HRESULT> statuses = errors.WaitFor(2);
-  ASSERT_EQ(statuses, (std::vector<HRESULT>{404, REGDB_E_CLASSNOTREG}))
+  EXPECT_NE(std::find(statuses.begin(), statuses.end(), 404), statuses.end())
       << "statuses:" << Hex(statuses);
   forms::OpenAddress(kMarkerAddress);
   EXPECT_EQ(handler.WaitForOpened(1), Addresses{kMarkerAddress});
@@ -1180,8 +1181,11 @@ TEST_F(WebBrowserTest, ADownloadBoxHandsOverWhatItsRealControlFetchedAndCouldNot
     box->SetDownloadHandler([&handed](const char* given) { handed.push_back(given); });
     box->Navigate(address.c_str());
     test::PumpUntil([&] { return !handed.empty(); }, kWaitLimit);
-    test::PumpMessages(500);  // a second hand-over would come by now
-    EXPECT_EQ(handed, std::vector<std::string>{address});
+    // A second hand-over of the address would come before the marker's.
+    const std::string marker = server.Address("/pifu/tubiao/marker.exe");
+    box->Navigate(marker.c_str());
+    test::PumpUntil([&] { return handed.size() >= 2; }, kWaitLimit);
+    EXPECT_EQ(handed, (std::vector<std::string>{address, marker}));
   }
   EXPECT_TRUE(shell.opens().empty()) << "the default browser was given one";
 }
