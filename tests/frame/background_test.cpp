@@ -1,5 +1,5 @@
 // The background picture and colour, the face colour, and the redraws they
-// cause in registered windows.
+// cause in attached windows.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -14,6 +14,7 @@
 #include "tests/frame/frame_test_support.h"
 #include "tests/support/import_patch.h"
 #include "tests/support/test_bytes.h"
+#include "tests/support/attached_window.h"
 #include "tests/support/test_windows.h"
 #include "win32/text_conversion.h"
 
@@ -42,7 +43,7 @@ TEST(GetImageAverageColor, OfAOneColourPictureIsThatColour) {
 }
 
 TEST(SetBackgroundImageFromBytes, TakesThePictureSamplesItsColourAndRedraws) {
-  test::RegisteredWindow window({});
+  test::AttachedFrame window({});
   RenderFrame(window.get(), true);
   const HBITMAP before = CacheBitmap(window.get());
   ASSERT_TRUE(Skin().SetBackgroundImageFromBytes(assets::kBackgroundPicture.data,
@@ -72,7 +73,7 @@ void WriteBytes(const std::string& path, const unsigned char* data, size_t size)
 }
 
 TEST(SetBackgroundImage, AFailedLoadChangesNothingAndRedrawsNothing) {
-  test::RegisteredWindow window({});
+  test::AttachedFrame window({});
   ASSERT_TRUE(Skin().SetBackgroundImageFromBytes(assets::kBackgroundPicture.data,
                                                  assets::kBackgroundPicture.size));
   const GpImage* image = CurrentImage();
@@ -229,7 +230,7 @@ class PictureSizeLimit : public ::testing::TestWithParam<SizeCase> {
 
 TEST_P(PictureSizeLimit, IsKeptByBytesAndByFileAndAPictureBeyondItIsNeverDecoded) {
   const SizeCase& c = GetParam();
-  test::RegisteredWindow window({});
+  test::AttachedFrame window({});
   ASSERT_TRUE(Skin().SetBackgroundImageFromBytes(assets::kBackgroundPicture.data,
                                                  assets::kBackgroundPicture.size));
   const BackgroundSnapshot before = BackgroundSnapshot::Of(window.get());
@@ -270,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PictureSizeLimit,
 // picture's size is checked.
 TEST(PictureSizeLimitWithoutCom, StillRefusesAPictureBeyondItByBytesAndByFile) {
   test::EnsureSkin();
-  test::RegisteredWindow window({});
+  test::AttachedFrame window({});
   ASSERT_TRUE(Skin().SetBackgroundImageFromBytes(assets::kBackgroundPicture.data,
                                                  assets::kBackgroundPicture.size));
   const BackgroundSnapshot before = BackgroundSnapshot::Of(window.get());
@@ -292,7 +293,7 @@ TEST(PictureSizeLimitWithoutCom, StillRefusesAPictureBeyondItByBytesAndByFile) {
 }
 
 TEST(SetBackgroundColor, DropsThePictureButKeepsItsSizesAndColour) {
-  test::RegisteredWindow window({});
+  test::AttachedFrame window({});
   ASSERT_TRUE(Skin().SetBackgroundImageFromBytes(assets::kBackgroundPicture.data,
                                                  assets::kBackgroundPicture.size));
   const COLORREF sampled = g_background.BackgroundColor;
@@ -311,7 +312,7 @@ TEST(SetBackgroundColor, DropsThePictureButKeepsItsSizesAndColour) {
 }
 
 TEST(SetFaceColor, RedrawsOnlyOnAChangeAndTakesTheSystemColourForMinusOne) {
-  test::RegisteredWindow window({});
+  test::AttachedFrame window({});
   RenderFrame(window.get(), true);
   HBITMAP cache = CacheBitmap(window.get());
   Skin().SetFaceColor(Skin().GetFaceColor());

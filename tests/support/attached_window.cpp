@@ -6,6 +6,7 @@
 
 #include "skin/core/skin_manager.h"
 #include "skin/core/window_properties.h"
+#include "skin/core/window_registry.h"
 #include "tests/support/test_windows.h"
 
 using namespace skin;
@@ -117,6 +118,21 @@ bool AttachedWindow::CloseButtonClicks() {
   PumpMessages();  // the command is posted
   return closes() > before;
 }
+
+AttachedFrame::AttachedFrame(const Options& o)
+    : AttachedWindow(o.x, o.y, o.width, o.height, WS_POPUP | WS_VISIBLE) {
+  SetWindowTextA(get(), o.caption);
+  Attach(AttachOptions()
+             .Banner(o.banner)
+             .Status(o.status)
+             .Minimize(o.minimize)
+             .Maximize(o.maximize)
+             .Help(o.help)
+             .MainMenu(o.mainMenu)
+             .Sizable(o.sizable));
+}
+
+WindowRecord& AttachedFrame::record() const { return *FindRecord(get()); }
 
 LRESULT SendMouse(HWND window, UINT message, int x, int y, WPARAM keys) {
   return SendMessageA(window, message, keys,

@@ -10,7 +10,6 @@
 
 namespace skin {
 struct SkinItem;
-struct WindowRecord;
 }  // namespace skin
 
 namespace test {
@@ -115,33 +114,6 @@ Pixels ReadBitmap(HBITMAP bitmap);
 }  // namespace test
 
 namespace test {
-
-// A top-level popup window entered in the window registry by hand, as
-// attaching does: a record with the given caption buttons (close always),
-// a status item when the status bar is higher than 0, and the properties
-// the renderer reads. Its procedure paints from the render cache. The
-// record is removed and the caches released at the end.
-class RegisteredWindow {
- public:
-  struct Options {
-    int x = 100, y = 100, width = 623, height = 462;
-    int banner = 80, status = 26;
-    bool minimize = true, maximize = false, help = true, mainMenu = false;
-    bool sizable = false;
-    const char* caption = "";
-  };
-  explicit RegisteredWindow(const Options& options);
-  ~RegisteredWindow();
-  RegisteredWindow(const RegisteredWindow&) = delete;
-  RegisteredWindow& operator=(const RegisteredWindow&) = delete;
-  HWND get() const { return window_; }
-  skin::WindowRecord& record() const;
-  HDC cache() const;
-  HDC back() const;
-
- private:
-  HWND window_;
-};
 
 // The highest GDI handle slot in use, measured by creating a few objects.
 // Wine reports no GDI object counts (GetGuiResources gives 0) but reuses
