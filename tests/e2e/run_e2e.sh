@@ -141,7 +141,14 @@ plan="$work/plan.json"
 echo '{}' > "$plan"
 # How the site answers from now on (see catalogue_server.py): written whole
 # under another name and renamed, the server reads it for every request.
-set_plan() { printf '%s\n' "$1" > "$plan.new" && mv "$plan.new" "$plan"; sleep 0.3; }
+# The answers to paths are read for every request; whether to listen at all
+# ("refuse") the server takes in at its next look, so set_plan waits until
+# the port is closed or open as the plan says.
+set_plan() {
+  printf '%s\n' "$1" > "$plan.new" && mv "$plan.new" "$plan"
+  if [[ "$1" == *'"refuse": true'* ]]; then wait_for 10 eval '! port_open'; else wait_for 10 port_open; fi
+}
+port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null; }
 # The server binds a free port itself and writes it down, so no other program
 # can take the port between choosing it and listening on it.
 /usr/bin/python3 "$here/catalogue_server.py" --log "$server_log" --port-file "$work/port" \
@@ -175,7 +182,6 @@ program="$build/bin/KillIconCatalogue.exe"
 # number exits at once, and the next try takes another number.
 for _ in 1 2 3; do
   start_xvfb "$(s 1280)x$(s 1024)x24"
-  sleep 0.3
   kill -0 "$XVFB_PID" 2>/dev/null && [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break
   stop_xvfb
 done
@@ -274,7 +280,9 @@ locate_main() {
 # (lengths at 96 DPI, scaled here).
 desk_move() { xdotool mousemove --window "$DESKTOP" "$1" "$2"; }
 win_move() { desk_move $((MX + $(s "$1"))) $((MY + $(s "$2"))); }
-win_click() { win_move "$1" "$2"; sleep 0.1; xdotool click 1; }
+# X delivers the pointer's move before the press, so the program sees the
+# pointer over the spot first: no pause is needed between them.
+win_click() { win_move "$1" "$2"; xdotool click 1; }
 park_mouse() { desk_move "$(s 1000)" "$(s 750)"; }  # bottom-right corner of the desktop, on no window
 # drag X0 Y0 DX DY in desktop coordinates, in small steps like a hand.
 drag() {
@@ -424,6 +432,8 @@ message_box_text() {
     box && $1 == "child" && $2 == "Static" && $4 != "" { sub(/^child\|Static\|[01]\|/, ""); print; exit }'
 }
 message_box_count() { list_windows | grep -c '^window|#32770|'; }
+# The caption of the foreground window.
+active_caption() { list_windows | sed -n 's/^active|//p'; }
 # The visible notice over a preview's viewport, or nothing.
 preview_notice() {
   list_windows | awk -F'|' -v t="$1" '$1 == "window" { mine = ($3 == t) }
@@ -442,7 +452,6 @@ answer_box() {
 }
 press_link() {  # press_link X Y: a press and a release, as a click
   win_move "$1" "$2"
-  sleep 0.1
   xdotool click 1
   park_mouse
 }
@@ -731,7 +740,6 @@ check_minimise_restore() {
   echo "minimised: ${w}x${h} at ($x,$y);"
   [ "${w:-0}" -lt 623 ] && [ "${h:-0}" -lt 462 ] || return 1
   desk_move $((x + w / 2)) $((y + h / 2))
-  sleep 0.1
   xdotool click --repeat 2 --delay 120 1
   wait_for 10 eval 'locate_main && IFS="|" read -r _ _ w h _ _ <<<"$(main_window_line)" && [ "$w" = 623 ]'
   park_mouse
@@ -754,7 +762,6 @@ menu_open() { [ -n "$(menu_line)" ]; }
 check_menu_right_click() {
   local w h x y
   win_move 300 40
-  sleep 0.1
   xdotool click 3
   wait_for 5 menu_open
   menu_open || { echo "no menu after a right click in the banner; windows: $(program_windows | cut -d'|' -f2-6 | tr '\n' ';')"; return 1; }
@@ -777,7 +784,6 @@ check_menu_minimise() {
   [ "${w:-0}" -lt 623 ] && ! menu_open || return 1
   # Back as it was, as the minimise check brings it back.
   desk_move $((x + w / 2)) $((y + h / 2))
-  sleep 0.1
   xdotool click --repeat 2 --delay 120 1
   wait_for 10 eval 'locate_main && IFS="|" read -r _ _ w _ _ _ <<<"$(main_window_line)" && [ "$w" = 623 ]'
   park_mouse
@@ -812,7 +818,7 @@ check_border_no_resize() {
               "1 231 -30 20 left-out" "1 200 40 0 left-in"; do
     set -- $edge
     drag $((MX + $1)) $((MY + $2)) "$3" "$4"
-    sleep 0.3
+    settle "$work/after-border-drag.png" 10
     geometry_now
     out="$out $5: ${GW}x${GH} at ($MX,$MY);"
     { [ "$GW" = "$W" ] && [ "$GH" = "$H" ] && [ "$MX" = 50 ] && [ "$MY" = 50 ]; } || moved=1
@@ -850,14 +856,18 @@ echo "== help"
 check_help() {
   win_click $(((HELP_X0 + HELP_X1) / 2)) 10
   wait_for 20 test -s "$browser_log"
-  sleep 1  # a second start of the browser would show up by now
   park_mouse
+  # F1 opens the help page too: a second start of the browser for the click
+  # would come before the one for the key, so once the key's is logged the
+  # click's are all there.
+  xdotool key F1
+  wait_for 20 eval '[ "$(grep -c . "$browser_log")" -ge 2 ]'
   local lines
   lines=$(grep -c . "$browser_log")
-  echo "browser log: $(tr '\n' ' ' <"$browser_log")"
-  [ "$lines" -eq 1 ] && grep -qxF -- "$HELP_ADDRESS" "$browser_log"
+  echo "browser log (the click, then F1): $(tr '\n' ' ' <"$browser_log")"
+  [ "$lines" -eq 2 ] && [ "$(grep -cxF -- "$HELP_ADDRESS" "$browser_log")" -eq 2 ]
 }
-check "help: the help button opens $HELP_ADDRESS in the default browser, once" check_help
+check "help: the help button opens $HELP_ADDRESS in the default browser, once (and F1 again)" check_help
 
 check_help_no_window() {
   local n
@@ -898,9 +908,8 @@ key_to_preview() {  # key_to_preview TITLE KEYS
   [ -n "$line" ] || { echo "no window titled $title"; return 1; }
   IFS='|' read -r _ _ _ _ x y <<<"$line"
   desk_move $((x + 150)) $((y + 10))
-  sleep 0.1
   xdotool click 1
-  sleep 0.3
+  wait_for 10 eval '[ "$(active_caption)" = "$title" ]'
   xdotool key "$2"
   wait_for 10 eval '[ -z "$(preview_line "$title")" ]'
   locate_main
@@ -964,7 +973,8 @@ check "download: 下载安装 of card 1 shows its progress in the status bar, th
 check_no_means_no_run() {
   local listing
   answer_box n
-  sleep 2  # an installer started anyway would have left its marker by now
+  # An installer run anyway would leave linghuzhe.exe.ran: the next check,
+  # whose Yes-run leaves its own marker after it, lists Downloads whole.
   listing=$(downloads_listing)
   echo "Downloads: $listing; the file and the installer: $(cmp "$DOWNLOADS/linghuzhe.exe" "$installer" 2>&1 && echo the same bytes)"
   [ "$listing" = "linghuzhe.exe" ] && cmp -s "$DOWNLOADS/linghuzhe.exe" "$installer"
@@ -985,7 +995,7 @@ check_second_download_yes() {
     [ "$listing" = "linghuzhe (2).exe,linghuzhe (2).exe.ran,linghuzhe.exe" ] &&
     cmp -s "$DOWNLOADS/linghuzhe (2).exe" "$installer"
 }
-check "download: the title link of card 1 again saves linghuzhe (2).exe, and Yes runs it" check_second_download_yes
+check "download: the title link of card 1 again saves linghuzhe (2).exe, Yes runs it, and the No before ran nothing" check_second_download_yes
 
 check_failed_download() {  # check_failed_download CARD PLAN REASON
   local card="$1" name text count listing
@@ -996,7 +1006,8 @@ check_failed_download() {  # check_failed_download CARD PLAN REASON
   wait_for 20 eval '[ -n "$(message_box_text)" ]'
   text=$(message_box_text)
   answer_box Return
-  sleep 1  # a second message would be up by now
+  # A second box of this press would be up before the box of the next
+  # press, whose text the next check reads.
   count=$(message_box_count)
   listing=$(downloads_listing)
   set_plan '{}'
@@ -1058,8 +1069,8 @@ check_preview() {  # check_preview CARD HEIGHT
   win_click $(preview_link "$card")
   wait_for 20 eval '[ -n "$(preview_line "$title")" ]'
   wait_for 15 requested "${ARTICLES[$card]}"
-  sleep 1  # a further request of this click would show up by now
   park_mouse
+  # Painted and still: what this click requested is in the logs.
   settle "$work/after-preview-$card.png" 10
   line=$(preview_line "$title")
   requests_since_mark >"$work/preview-requests-$card.txt"
@@ -1128,7 +1139,7 @@ check_keyboard_download() {
   locate_main
   win_click 300 40
   park_mouse
-  sleep 0.5
+  wait_for 10 eval '[ "$(active_caption)" = "$(main_window_line | cut -d"|" -f2)" ]'
   mark_logs
   xdotool key Tab Tab Tab Return
   wait_for 20 eval '[ -n "$(message_box_text)" ]'

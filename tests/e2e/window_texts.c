@@ -3,7 +3,9 @@
  *   window|CLASS|CAPTION
  * and for each of its child windows with a text
  *   child|CLASS|VISIBLE|TEXT
- * (VISIBLE is 1 or 0; a line end inside a text is written as \n). */
+ * (VISIBLE is 1 or 0; a line end inside a text is written as \n), and last
+ *   active|CAPTION
+ * for the foreground window (an empty caption when there is none). */
 #include <windows.h>
 #include <stdio.h>
 
@@ -56,6 +58,13 @@ static BOOL CALLBACK ListWindow(HWND window, LPARAM unused) {
 }
 
 int main(void) {
+  wchar_t caption[LONGEST_TEXT] = L"";
+  HWND active;
   EnumWindows(ListWindow, 0);
+  active = GetForegroundWindow();
+  if (active) GetWindowTextW(active, caption, LONGEST_TEXT);
+  fputs("active|", stdout);
+  WriteUtf8(caption);
+  fputs("\n", stdout);
   return 0;
 }
