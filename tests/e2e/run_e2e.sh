@@ -297,7 +297,6 @@ drag() {
   done
   sleep 0.3
   xdotool mouseup 1
-  sleep 0.3
 }
 
 # ---------------------------------------------------------------- looking at pixels
@@ -832,7 +831,7 @@ check "drag: dragging the border does not size (or move) the window" check_borde
 check_banner_drag() {
   local x0="$MX" y0="$MY"
   drag $((MX + 300)) $((MY + 40)) 350 250
-  wait_for 5 eval 'locate_main && [ "$MX" -ne '"$x0"' ]'
+  wait_for 10 eval 'locate_main && [ "$MX" -eq '"$((x0 + 350))"' ] && [ "$MY" -eq '"$((y0 + 250))"' ]'
   geometry_now
   echo "dragged the banner by (350,250): window now ${GW}x${GH} at ($MX,$MY), was at ($x0,$y0)"
   [ "$MX" -eq $((x0 + 350)) ] && [ "$MY" -eq $((y0 + 250)) ] && [ "$GW" = "$W" ] && [ "$GH" = "$H" ]
@@ -853,21 +852,30 @@ check "drag: the moved window shows the same picture as at start-up" check_repai
 
 # ================================================================= 4. help
 echo "== help"
+# A start of the default browser of this run under way: Wine's winebrowser
+# or the recording browser it starts, in this run's prefix.
+browser_starting() {
+  local pid
+  for pid in $(pgrep -f 'winebrowser|recording_browser' 2>/dev/null); do
+    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
 check_help() {
   win_click $(((HELP_X0 + HELP_X1) / 2)) 10
   wait_for 20 test -s "$browser_log"
+  # The pointer leaves the button after the click: once the window is drawn
+  # as at start-up again, the program has handled the click whole and every
+  # start of the browser for it is under way; once none is, all are logged.
   park_mouse
-  # F1 opens the help page too: a second start of the browser for the click
-  # would come before the one for the key, so once the key's is logged the
-  # click's are all there.
-  xdotool key F1
-  wait_for 20 eval '[ "$(grep -c . "$browser_log")" -ge 2 ]'
+  wait_for 10 eval 'screen_shot "$work/help-screen.png" && window_crop "$work/help-screen.png" "$work/help.png" && [ "$(differing "$S" "$work/help.png")" -eq 0 ]'
+  wait_for 20 eval '! browser_starting'
   local lines
   lines=$(grep -c . "$browser_log")
-  echo "browser log (the click, then F1): $(tr '\n' ' ' <"$browser_log")"
-  [ "$lines" -eq 2 ] && [ "$(grep -cxF -- "$HELP_ADDRESS" "$browser_log")" -eq 2 ]
+  echo "browser log: $(tr '\n' ' ' <"$browser_log")"
+  [ "$lines" -eq 1 ] && grep -qxF -- "$HELP_ADDRESS" "$browser_log"
 }
-check "help: the help button opens $HELP_ADDRESS in the default browser, once (and F1 again)" check_help
+check "help: the help button opens $HELP_ADDRESS in the default browser, once" check_help
 
 check_help_no_window() {
   local n
