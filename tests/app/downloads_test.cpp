@@ -161,13 +161,17 @@ TEST_F(InstallerDownloads, ASecondPressWhileTheSetDownloadsStartsNothingAndSaysS
     test::PressLink(test::LinkOfCard(page(), 1, place));
     EXPECT_EQ(test::StatusText(main()), Ansi(std::string(kTitle) + " 正在下载中，请稍候"));
   }
-  test::PumpMessages(500);  // a second request would have come by now
-  EXPECT_EQ(server_.RequestedPaths(), std::vector<std::string>{kInstallerPath});
+  // A second download would have named its file by the time the presses
+  // are handled.
+  ASSERT_TRUE(test::PumpPastMarker());
+  EXPECT_EQ(folder_.Files(), std::vector<std::wstring>{L"linghuzhe.exe.part"});
   server_.Release();
   ASSERT_EQ(boxes_.WaitFor(1, kWaitLimit).size(), 1u);
-  test::PumpMessages(300);
+  // The end of a second download would have been posted before the marker.
+  ASSERT_TRUE(test::PumpPastMarker());
   EXPECT_EQ(boxes_.Seen().size(), 1u);
   EXPECT_EQ(folder_.Files(), std::vector<std::wstring>{L"linghuzhe.exe"});
+  EXPECT_EQ(server_.RequestedPaths(), std::vector<std::string>{kInstallerPath});
 }
 
 struct Failure {
@@ -207,7 +211,8 @@ TEST_F(InstallerDownloads, AFailureTellsTheUserOnceNamingTheSetAndTheReasonAndLe
         << f.what;
     EXPECT_EQ(test::StatusText(main()), Ansi(std::string(kTitle) + " 下载失败：" + reason))
         << f.what;
-    test::PumpMessages(500);  // a second message would have come by now
+    // A second message would come before a marker posted after the first.
+    ASSERT_TRUE(test::PumpPastMarker()) << f.what;
     EXPECT_EQ(boxes_.Seen().size(), seenBefore + 1) << f.what;
     EXPECT_TRUE(folder_.Files().empty()) << f.what;
   }
@@ -226,7 +231,7 @@ TEST_F(InstallerDownloads, ClosingTheMainWindowDuringADownloadCancelsItAndLeaves
   // The rest of the body would complete the file, had the download gone on.
   server_.Release();
   EXPECT_TRUE(test::PumpUntil([&] { return folder_.Files().empty(); }, kWaitLimit));
-  test::PumpMessages(300);
+  ASSERT_TRUE(test::PumpPastMarker());
   EXPECT_TRUE(folder_.Files().empty());
   EXPECT_TRUE(boxes_.Seen().empty()) << "a message about a download the user ended";
 }

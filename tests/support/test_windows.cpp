@@ -72,6 +72,31 @@ void PumpMessages(DWORD milliseconds) {
   } while (GetTickCount() - start < milliseconds);
 }
 
+namespace {
+
+constexpr UINT kMarkerMessage = WM_APP + 0x2A7;
+bool g_markerSeen = false;
+
+LRESULT CALLBACK MarkerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kMarkerMessage) {
+    g_markerSeen = true;
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+bool PumpPastMarker(DWORD limitMilliseconds) {
+  // A message-only window of the first thread that asks, for the process.
+  static const HWND window =
+      CreateWindowExA(0, RegisterTestClass("SkinTestMarkerWindow", MarkerProc), "", 0, 0, 0, 0, 0,
+                      HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr), nullptr);
+  g_markerSeen = false;
+  if (!PostMessageA(window, kMarkerMessage, 0, 0)) return false;
+  return PumpUntil([] { return g_markerSeen; }, limitMilliseconds);
+}
+
 Pixels ReadPixels(HDC dc, int x, int y, int width, int height) {
   Pixels pixels;
   pixels.width = width;

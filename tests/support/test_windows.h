@@ -73,6 +73,13 @@ bool PumpUntil(Condition condition, DWORD limitMilliseconds = kDefaultWaitLimit)
   return condition();
 }
 
+// Posts a marker to this thread's queue and pumps until it is dispatched:
+// what was posted to the thread before it, and what that led to at once
+// (a message box, say), has been handled by then. The way to show that
+// something did not happen without waiting for a time. Whether the marker
+// came within the limit.
+bool PumpPastMarker(DWORD limitMilliseconds = kDefaultWaitLimit);
+
 // Counts the WM_ERASEBKGND that one window of this thread is sent while it
 // lives (BeginPaint sends it when the update region was invalidated with
 // erase). One at a time.
