@@ -199,7 +199,8 @@ TEST_F(CatalogueKeyboard, F1InTheMainWindowOpensTheHelpPageAsTheHelpButtonDoes) 
   EXPECT_EQ(shell.TakeAddresses(),
             (std::vector<std::string>{settings::kHelpPageAddress, settings::kHelpPageAddress}));
   PressKey(main(), VK_ESCAPE);
-  test::PumpMessages(100);
+  // A close the key started would be posted before the marker.
+  ASSERT_TRUE(test::PumpPastMarker());
   EXPECT_TRUE(IsWindow(main())) << "Escape closed the main window";
 }
 
@@ -210,8 +211,7 @@ TEST_F(CatalogueKeyboard, EscapeClosesAPreviewWindow) {
   extraWindows_.push_back(preview);
   Activate(preview);
   PressKey(preview, VK_ESCAPE);
-  test::PumpMessages(100);
-  EXPECT_FALSE(IsWindow(preview));
+  EXPECT_TRUE(test::PumpUntil([preview] { return !IsWindow(preview); }));
   EXPECT_TRUE(IsWindow(main()));
 }
 
@@ -242,7 +242,7 @@ TEST_F(CatalogueKeys, EnterAndSpaceOnTheFocusedLinkDoWhatAPressDoes) {
   ASSERT_EQ(GetFocus(), test::LinkOfCard(page(), 1, test::kDownloadLink));
   PressKey(main(), VK_RETURN, false, kRepeated);
   PressKey(main(), VK_SPACE, false, kRepeated);
-  test::PumpMessages(300);
+  ASSERT_TRUE(test::PumpPastMarker());
   EXPECT_EQ(server_.RequestedPaths().size(), 1u);
 
   // Space on the link before it: the card's preview.

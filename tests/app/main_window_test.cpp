@@ -126,8 +126,7 @@ TEST_F(MainWindow, ClosingItEndsItsRecordAndReleasesItsCaches) {
   test::PumpMessages();
   SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(590, 10));
   SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(590, 10));
-  test::PumpMessages(100);
-  EXPECT_FALSE(IsWindow(window));
+  EXPECT_TRUE(test::PumpUntil([window] { return !IsWindow(window); }));
   EXPECT_EQ(g_windowRegistry->records.size(), before - 1);
   EXPECT_EQ(GetObjectType(cache), 0u);
 }
