@@ -11,14 +11,14 @@
 // One kill-icon set of the catalogue. Texts and names are UTF-8.
 struct CatalogueCard {
   const char* title;
-  const char* titleLink;     // names of the card's three links
+  const char* titleLink;  // names of the card's three links
   const char* previewLink;
   const char* downloadLink;
   const char* installerPath;  // below the catalogue's base address
   const char* articlePath;
-  int previewLeft;            // where the preview's browser box shows the article
+  int previewLeft;  // where the preview's browser box shows the article
   int previewTop;
-  int previewHeight;          // outer height of the preview window
+  int previewHeight;  // outer height of the preview window
   const EmbeddedFile* thumbnail;
 };
 

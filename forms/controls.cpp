@@ -7,6 +7,7 @@
 #include "win32/gdiplus_flat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -84,8 +85,8 @@ Picture* PictureOf(HWND window) {
 SIZE FitIn(UINT imageWidth, UINT imageHeight, int boxWidth, int boxHeight) {
   const double scale =
       std::min({1.0, double(boxWidth) / imageWidth, double(boxHeight) / imageHeight});
-  return SIZE{std::max(1L, LONG(imageWidth * scale + 0.5)),
-              std::max(1L, LONG(imageHeight * scale + 0.5))};
+  return SIZE{std::max(1L, std::lround(imageWidth * scale)),
+              std::max(1L, std::lround(imageHeight * scale))};
 }
 
 // The shrinking is ours: GDI+'s high-quality interpolation is slow on some
@@ -466,10 +467,14 @@ void Control::ApplyDpi(HFONT font) {
 void Control::RemakePicture() {
   const RECT r = ScaledBounds();
   delete PictureOf(window_);
+  // The window's user data owns the picture: WM_NCDESTROY or the next
+  // change of scale deletes it, which the analyser cannot follow.
+  // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
   SetWindowLongPtrA(window_, GWLP_USERDATA,
                     reinterpret_cast<LONG_PTR>(MakePicture(description_.picture, r.right - r.left,
                                                            r.bottom - r.top, this)));
   InvalidateRect(window_, nullptr, TRUE);
+  // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
 }
 
 void Control::SetPicture(const EmbeddedFile* picture) {

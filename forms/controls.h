@@ -125,7 +125,7 @@ class Control {
   const FontDescription& Font() const { return description_.font; }
 
  private:
-  void Move(const RECT& bounds);
+  void Move(const RECT& r);
   // Picture boxes: the picture of the description shrunk anew for the
   // box's bounds at the form's DPI.
   void RemakePicture();

@@ -160,9 +160,15 @@ std::wstring UnusedFileName(const std::wstring& folder, const std::wstring& name
   const std::wstring stem = name.substr(0, dot);
   const std::wstring extension = dot == std::wstring::npos ? L"" : name.substr(dot);
   for (int number = 1; number <= kHighestNumber; ++number) {
-    const std::wstring candidate =
-        number == 1 ? name : stem + L" (" + std::to_wstring(number) + L")" + extension;
-    const std::wstring path = folder + L"\\" + candidate;
+    std::wstring candidate = name;
+    if (number != 1) {
+      candidate = stem;
+      candidate += L" (" + std::to_wstring(number) + L")";
+      candidate += extension;
+    }
+    std::wstring path = folder;
+    path += L"\\";
+    path += candidate;
     if (!Exists(path) && !Exists(path + kPartialFileSuffix)) return candidate;
   }
   return std::wstring();

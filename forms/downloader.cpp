@@ -658,6 +658,7 @@ void StopProgressTimerWhenIdle() {
 
 void TellProgress() {
   std::vector<DownloadId> ids;
+  ids.reserve(g_running.size());
   for (const auto& entry : g_running) ids.push_back(entry.first);
   // A handler may start or cancel downloads: each is looked up again.
   for (DownloadId id : ids) {

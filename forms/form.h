@@ -82,7 +82,7 @@ class Form {
   friend LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
   void CreateControls(const FormDescription& description);
   void VisitPendingAddresses();
-  HFONT FontFor(const FontDescription& font, bool underline);
+  HFONT FontFor(const FontDescription& wanted, bool underline);
 
   HWND window_ = nullptr;
   int dpi_ = 96;

@@ -2,6 +2,7 @@
 #include "forms/picture_scaling.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 
 namespace forms {
@@ -38,7 +39,7 @@ Premultiplied Unpack(std::uint32_t argb) {
 
 std::uint32_t Pack(const Premultiplied& colour) {
   auto channel = [](float value) {
-    return std::uint32_t(std::clamp(int(value + 0.5f), 0, 255));
+    return std::uint32_t(std::clamp(static_cast<int>(std::lround(value)), 0, 255));
   };
   return 0xFF000000u | channel(colour[0]) << 16 | channel(colour[1]) << 8 | channel(colour[2]);
 }

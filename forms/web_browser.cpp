@@ -299,6 +299,9 @@ LRESULT CALLBACK WebBrowserBox::HostProc(HWND window, UINT message, WPARAM wPara
       break;
     }
   }
+  // The box made at WM_NCCREATE is owned by the window's user data and
+  // deleted at WM_NCDESTROY, which the analyser cannot follow.
+  // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
   return DefWindowProcA(window, message, wParam, lParam);
 }
 

@@ -12,7 +12,7 @@ namespace win32 {
 struct IcoImage {
   const unsigned char* bytes;  // the image (a DIB or a PNG) inside the file
   std::uint32_t size;
-  std::uint8_t width;          // as the directory states them: 0 means 256
+  std::uint8_t width;  // as the directory states them: 0 means 256
   std::uint8_t height;
 };
 

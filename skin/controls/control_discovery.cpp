@@ -111,18 +111,14 @@ ControlKind ControlKindOfButtonStyle(LONG style) {
   const bool pushLike = (style & BS_PUSHLIKE) != 0;
   switch (style & kKindBits) {
     case BS_PUSHBUTTON:
-    case BS_DEFPUSHBUTTON:
-      return kPushButtonKind;
+    case BS_DEFPUSHBUTTON: return kPushButtonKind;
     case BS_CHECKBOX:
     case BS_AUTOCHECKBOX:
     case BS_3STATE:
-    case BS_AUTO3STATE:
-      return pushLike ? kPushButtonKind : kCheckBoxKind;
+    case BS_AUTO3STATE: return pushLike ? kPushButtonKind : kCheckBoxKind;
     case BS_RADIOBUTTON:
-    case BS_AUTORADIOBUTTON:
-      return pushLike ? kPushButtonKind : kRadioButtonKind;
-    default:
-      return kNotSkinned;
+    case BS_AUTORADIOBUTTON: return pushLike ? kPushButtonKind : kRadioButtonKind;
+    default: return kNotSkinned;
   }
 }
 
@@ -150,36 +146,25 @@ void SetDrawState(HWND button, int state) {
 LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!SkinObjectsExist()) return CallPreviousProc(window, message, wParam, lParam);
   switch (message) {
-    case WM_MOUSEMOVE:
-      return OnMouseMove(window, message, wParam, lParam);
-    case WM_MOUSEHOVER:
-      return OnMouseHover(window, message, wParam, lParam);
-    case WM_MOUSELEAVE:
-      return OnMouseLeave(window, message, wParam, lParam);
-    case WM_LBUTTONDOWN:
-      return OnLeftButtonDown(window, message, wParam, lParam);
-    case WM_LBUTTONUP:
-      return OnLeftButtonUp(window, message, wParam, lParam);
-    case BM_SETCHECK:
-      return OnSetCheck(window, message, wParam, lParam);
-    case BM_GETCHECK:
-      return OnGetCheck(window);
+    case WM_MOUSEMOVE: return OnMouseMove(window, message, wParam, lParam);
+    case WM_MOUSEHOVER: return OnMouseHover(window, message, wParam, lParam);
+    case WM_MOUSELEAVE: return OnMouseLeave(window, message, wParam, lParam);
+    case WM_LBUTTONDOWN: return OnLeftButtonDown(window, message, wParam, lParam);
+    case WM_LBUTTONUP: return OnLeftButtonUp(window, message, wParam, lParam);
+    case BM_SETCHECK: return OnSetCheck(window, message, wParam, lParam);
+    case BM_GETCHECK: return OnGetCheck(window);
     case WM_NCDESTROY: return OnLastMessage(window, message, wParam, lParam);
-    default:
-      return CallPreviousProc(window, message, wParam, lParam);
+    default: return CallPreviousProc(window, message, wParam, lParam);
   }
 }
 
 LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!SkinObjectsExist()) return CallPreviousProc(window, message, wParam, lParam);
   switch (message) {
-    case WM_ERASEBKGND:
-      return OnEraseBackground(window, reinterpret_cast<HDC>(wParam));
-    case WM_DRAWITEM:
-      return HandleDrawItem(window, message, wParam, lParam);
+    case WM_ERASEBKGND: return OnEraseBackground(window, reinterpret_cast<HDC>(wParam));
+    case WM_DRAWITEM: return HandleDrawItem(window, message, wParam, lParam);
     case WM_NCDESTROY: return OnLastMessage(window, message, wParam, lParam);
-    default:
-      return CallPreviousProc(window, message, wParam, lParam);
+    default: return CallPreviousProc(window, message, wParam, lParam);
   }
 }
 

@@ -37,12 +37,9 @@ constexpr COLORREF kTransparent = RGB(255, 0, 255);
 int StateIndex(HWND button) {
   if (!IsWindowEnabled(button)) return 3;
   switch (ReadProp(button, prop::kDrawState)) {
-    case 1:
-      return 1;
-    case 2:
-      return 2;
-    default:
-      return 0;
+    case 1: return 1;
+    case 2: return 2;
+    default: return 0;
   }
 }
 
@@ -156,8 +153,7 @@ void DrawSkinnedButton(HWND button, HDC dc) {
     case kRadioButtonKind:
       DrawToggle(memory.get(), sprite, button, kRadioButtonRow, width, height, text);
       break;
-    default:
-      break;
+    default: break;
   }
 
   if (dc) {

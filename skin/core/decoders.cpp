@@ -24,7 +24,7 @@ constexpr std::size_t kBmpPixelOffsetAt = 10;
 // Bytes the system reads after the information header: the colour table, or
 // the three masks of BI_BITFIELDS.
 std::uint64_t ColourTableBytes(const BITMAPINFOHEADER& header) {
-  if (header.biCompression == BI_BITFIELDS) return 3 * sizeof(DWORD);
+  if (header.biCompression == BI_BITFIELDS) return std::uint64_t{3} * sizeof(DWORD);
   std::uint64_t colours = header.biClrUsed;
   if (colours == 0 && header.biBitCount <= 8) colours = std::uint64_t{1} << header.biBitCount;
   return colours * sizeof(RGBQUAD);
@@ -35,17 +35,15 @@ std::uint64_t PixelBytes(const BITMAPINFOHEADER& header) {
   switch (header.biCompression) {
     case BI_RGB:
     case BI_BITFIELDS: {
-      const std::int64_t height = header.biHeight < 0 ? -std::int64_t{header.biHeight}
-                                                      : std::int64_t{header.biHeight};
+      const std::int64_t height =
+          header.biHeight < 0 ? -std::int64_t{header.biHeight} : std::int64_t{header.biHeight};
       const std::uint64_t rowBits = std::uint64_t(header.biWidth) * header.biBitCount;
       const std::uint64_t stride = (rowBits + 31) / 32 * 4;
       return stride * static_cast<std::uint64_t>(height);
     }
     case BI_RLE8:
-    case BI_RLE4:
-      return header.biSizeImage;
-    default:
-      return 0;
+    case BI_RLE4: return header.biSizeImage;
+    default: return 0;
   }
 }
 

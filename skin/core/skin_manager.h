@@ -27,28 +27,27 @@ struct SkinOperations {
   COLORREF (*GetImageAverageColor)(GpImage* image);                            // 5
   bool (*SetBackgroundColor)(COLORREF color);                                  // 6
   bool (*AttachWindow)(HWND window, std::optional<std::int32_t> bannerHeight,  // 7
-                       std::optional<std::int32_t> statusHeight,
-                       std::optional<bool> minimizeBox, std::optional<bool> maximizeBox,
-                       bool helpButton, bool mainMenuButton, bool sizable,
-                       std::optional<std::int32_t> minWidth,
+                       std::optional<std::int32_t> statusHeight, std::optional<bool> minimizeBox,
+                       std::optional<bool> maximizeBox, bool helpButton, bool mainMenuButton,
+                       bool sizable, std::optional<std::int32_t> minWidth,
                        std::optional<std::int32_t> minHeight);
-  void (*SkinChildControls)();                                                 // 8
-  void (*RedrawAllWindows)();                                                  // 9
-  void (*SetStatusText)(HWND window, const char* text);                        // 10
+  void (*SkinChildControls)();                                                    // 8
+  void (*RedrawAllWindows)();                                                     // 9
+  void (*SetStatusText)(HWND window, const char* text);                           // 10
   std::int32_t (*AddTab)(HWND window, const char* caption, const void* iconData,  // 11
                          std::size_t iconSize, std::optional<HWND> page,
                          std::optional<EventRoutine> routine);
-  std::int32_t (*SelectTab)(HWND window, const char* caption);                 // 12
-  std::int32_t (*RemoveTab)(HWND window, const char* caption);                 // 13
+  std::int32_t (*SelectTab)(HWND window, const char* caption);                       // 12
+  std::int32_t (*RemoveTab)(HWND window, const char* caption);                       // 13
   std::int32_t (*AddItem)(WindowRecord& record, std::int32_t type, std::int32_t id,  // 14
                           std::int32_t left, std::int32_t top, std::int32_t width,
                           std::int32_t height, const char* text, std::optional<HICON> icon);
-  void (*SetHelpClickHandler)(HWND window, EventRoutine routine);              // 15
-  void (*SetMainMenuClickHandler)(HWND window, EventRoutine routine);          // 16
-  bool (*EnableSizing)(HWND window, std::optional<std::int32_t> minWidth,      // 17
+  void (*SetHelpClickHandler)(HWND window, EventRoutine routine);          // 15
+  void (*SetMainMenuClickHandler)(HWND window, EventRoutine routine);      // 16
+  bool (*EnableSizing)(HWND window, std::optional<std::int32_t> minWidth,  // 17
                        std::optional<std::int32_t> minHeight);
-  void (*SetFaceColor)(COLORREF color);                                        // 18
-  COLORREF (*GetFaceColor)();                                                  // 19
+  void (*SetFaceColor)(COLORREF color);  // 18
+  COLORREF (*GetFaceColor)();            // 19
 };
 
 struct SkinManager {

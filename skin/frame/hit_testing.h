@@ -12,7 +12,7 @@ namespace skin {
 // of the window rectangle, or nothing when the point is further in.
 // The zones reach 10 px into the corners and 3 px along the edges at 96 DPI,
 // scaled to dpi.
-std::optional<LRESULT> BorderHitCode(const RECT& window, int x, int y, int dpi = 96);
+std::optional<LRESULT> BorderHitCode(const RECT& r, int x, int y, int dpi = 96);
 
 // WM_NCLBUTTONDOWN: a press on a border code of a sizable window that is
 // not maximised runs the system's sizing loop for that edge.

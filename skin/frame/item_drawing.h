@@ -29,7 +29,7 @@ void DrawHaloText(HDC dc, GpGraphics* graphics, const char* text, GpFont* font, 
                   int width, int height, GpStringFormat* format);
 // The same for a text in UTF-16.
 // textAlpha dims the white copy (255: full).
-void DrawHaloText(HDC dc, GpGraphics* graphics, const std::wstring& text, GpFont* font, int x,
+void DrawHaloText(HDC dc, GpGraphics* graphics, const std::wstring& wide, GpFont* font, int x,
                   int y, int width, int height, GpStringFormat* format, BYTE textAlpha = 255,
                   int dpi = kBaseDpi);
 

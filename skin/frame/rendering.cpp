@@ -1,6 +1,7 @@
 // Rendering the whole frame of an attached window into its render caches.
 #include "skin/frame/rendering.h"
 
+#include <cmath>
 #include <cstdint>
 #include <algorithm>
 #include <map>
@@ -178,7 +179,7 @@ void DrawFade(HDC dc, int x, int y, int width, int height, bool horizontal, int 
   auto* pixels = static_cast<std::uint32_t*>(bits);
   for (int i = 0; i < length; ++i) {
     const double t = (i + 0.5) / length;
-    const int alpha = int(fromAlpha + (toAlpha - fromAlpha) * t + 0.5);
+    const int alpha = static_cast<int>(std::lround(fromAlpha + (toAlpha - fromAlpha) * t));
     auto premultiply = [alpha](int channel) { return std::uint32_t(channel * alpha / 255); };
     pixels[i] = std::uint32_t(alpha) << 24 | premultiply(GetRValue(colour)) << 16 |
                 premultiply(GetGValue(colour)) << 8 | premultiply(GetBValue(colour));

@@ -144,7 +144,7 @@ class FrameAccessible final : public win32::DispatchObject<IAccessible> {
     const std::vector<const SkinItem*> items = AccessibleItems(*record);
     for (size_t i = 0; i < items.size(); ++i) {
       if (items[i]->nType == kTabItem && items[i]->bSelected) {
-        SetChildId(selection, static_cast<LONG>(i + 1));
+        SetChildId(selection, static_cast<LONG>(i) + 1);
         return S_OK;
       }
     }
@@ -220,7 +220,7 @@ class FrameAccessible final : public win32::DispatchObject<IAccessible> {
       const std::vector<const SkinItem*> items = AccessibleItems(*record);
       for (size_t i = 0; i < items.size(); ++i) {
         if (items[i]->rcItem && PtInRect(items[i]->rcItem.get(), point)) {
-          id = static_cast<LONG>(i + 1);
+          id = static_cast<LONG>(i) + 1;
           break;
         }
       }

@@ -66,15 +66,6 @@ inline std::string StatusText(HWND window) {
   return record->Item(record->nStatusItem).szText.value_or("");
 }
 
-// Pumps this thread's messages until the condition holds or the limit is
-// over; whether it holds.
-template <typename Condition>
-bool PumpUntil(Condition condition, DWORD limitMilliseconds) {
-  const DWORD start = GetTickCount();
-  while (!condition() && GetTickCount() - start < limitMilliseconds) PumpMessages(10);
-  return condition();
-}
-
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {

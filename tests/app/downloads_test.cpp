@@ -393,10 +393,12 @@ TEST_F(InstallerDownloads, PressesWhileTheSetsQuestionIsOpenStartNothingAndShowN
   EXPECT_EQ(statusAfterPresses[0], Ansi("已下载到 ") + path) << "a press started a download";
   ASSERT_TRUE(otherInFront);
   EXPECT_TRUE(questionInFront) << "the question did not come forward";
-  test::PumpMessages(500);  // a second request or box would have come by now
+  // A second download would have named its file, and a second box been
+  // posted, before a marker posted now.
+  ASSERT_TRUE(test::PumpPastMarker());
   EXPECT_EQ(boxes_.Seen().size(), 1u);
-  EXPECT_EQ(server_.RequestedPaths(), std::vector<std::string>{kInstallerPath});
   EXPECT_EQ(folder_.Files(), std::vector<std::wstring>{L"linghuzhe.exe"});
+  EXPECT_EQ(server_.RequestedPaths(), std::vector<std::string>{kInstallerPath});
 }
 
 TEST_F(InstallerDownloads, TwoDownloadsShowTogetherAndTheirQuestionsComeOneAtATime) {
@@ -505,7 +507,8 @@ TEST_F(InstallerDownloads, AFailureTellsTheUserOnceNamingTheSetAndTheReasonAndLe
     ExpectOwnedBy(seen.back(), main(), f.what);
     EXPECT_EQ(test::StatusText(main()), Ansi(std::string(kTitle) + " 下载失败：" + reason))
         << f.what;
-    test::PumpMessages(500);  // a second message would have come by now
+    // A second message would come before a marker posted after the first.
+    ASSERT_TRUE(test::PumpPastMarker()) << f.what;
     EXPECT_EQ(boxes_.Seen().size(), seenBefore + 1) << f.what;
     EXPECT_TRUE(folder_.Files().empty()) << f.what;
   }
@@ -568,7 +571,9 @@ TEST_F(InstallerDownloads, ClosingTheMainWindowDuringADownloadAsksAndYesEndsItLe
     if (c.closes) {
       // The rest of the body would complete the file, had the download gone on.
       EXPECT_TRUE(test::PumpUntil([&] { return folder_.Files() == before; }, kWaitLimit));
-      test::PumpMessages(300);
+      // The cancel closed the download's handles: an end already on its way
+      // would come before a marker posted now.
+      ASSERT_TRUE(test::PumpPastMarker());
       EXPECT_EQ(folder_.Files(), before) << c.what;
       EXPECT_EQ(boxes_.Seen().size(), seenBefore + 1)
           << "a message about a download the user ended";
@@ -597,7 +602,7 @@ TEST_F(InstallerDownloads, TheEndOfTheSessionAsksNothingAndRemovesThePartialFile
   // process), and the download does not go on to complete it.
   server_.Release();
   EXPECT_TRUE(test::PumpUntil([&] { return folder_.Files().empty(); }, kWaitLimit));
-  test::PumpMessages(300);
+  ASSERT_TRUE(test::PumpPastMarker());
   EXPECT_TRUE(folder_.Files().empty());
   EXPECT_TRUE(boxes_.Seen().empty()) << "a question at the end of the session";
 }

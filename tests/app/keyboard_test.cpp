@@ -174,15 +174,17 @@ TEST_F(CatalogueKeyboard, TheFocusedLinkShowsAFocusRectangleAsTheUIStateAllows) 
 }
 
 // F1 as the keyboard gives it: the system makes the help request of the
-// real key only (a posted WM_KEYDOWN makes none).
-void TypeKey(WORD key) {
+// real key only (a posted WM_KEYDOWN makes none). Pumps as the loop does
+// until what the key does is done (or the wait limit is over).
+template <typename Done>
+void TypeKey(WORD key, Done done) {
   INPUT input[2] = {};
   input[0].type = input[1].type = INPUT_KEYBOARD;
   input[0].ki.wVk = input[1].ki.wVk = key;
   input[1].ki.dwFlags = KEYEVENTF_KEYUP;
   SendInput(2, input, sizeof(INPUT));
   const DWORD start = GetTickCount();
-  while (GetTickCount() - start < 200) {
+  while (!done() && GetTickCount() - start < test::kDefaultWaitLimit) {
     PumpAsTheLoopDoes();
     Sleep(5);
   }
@@ -192,13 +194,14 @@ TEST_F(CatalogueKeyboard, F1InTheMainWindowOpensTheHelpPageAsTheHelpButtonDoes) 
   test::ShellOpenRecorder shell;
   ASSERT_TRUE(shell.installed());
   Activate(main());
-  TypeKey(VK_F1);
+  TypeKey(VK_F1, [&] { return shell.opens().size() == 1; });
   PressKey(main(), VK_TAB);  // and from a link
-  TypeKey(VK_F1);
+  TypeKey(VK_F1, [&] { return shell.opens().size() == 2; });
   EXPECT_EQ(shell.TakeAddresses(),
             (std::vector<std::string>{settings::kHelpPageAddress, settings::kHelpPageAddress}));
   PressKey(main(), VK_ESCAPE);
-  test::PumpMessages(100);
+  // A close the key started would be posted before the marker.
+  ASSERT_TRUE(test::PumpPastMarker());
   EXPECT_TRUE(IsWindow(main())) << "Escape closed the main window";
 }
 
@@ -209,8 +212,7 @@ TEST_F(CatalogueKeyboard, EscapeClosesAPreviewWindow) {
   extraWindows_.push_back(preview);
   Activate(preview);
   PressKey(preview, VK_ESCAPE);
-  test::PumpMessages(100);
-  EXPECT_FALSE(IsWindow(preview));
+  EXPECT_TRUE(test::PumpUntil([preview] { return !IsWindow(preview); }));
   EXPECT_TRUE(IsWindow(main()));
 }
 
@@ -319,7 +321,7 @@ TEST_F(CatalogueKeys, EnterAndSpaceOnTheFocusedLinkDoWhatAPressDoes) {
   ASSERT_EQ(GetFocus(), test::LinkOfCard(page(), 1, test::kDownloadLink));
   PressKey(main(), VK_RETURN, false, kRepeated);
   PressKey(main(), VK_SPACE, false, kRepeated);
-  test::PumpMessages(300);
+  ASSERT_TRUE(test::PumpPastMarker());
   EXPECT_EQ(server_.RequestedPaths().size(), 1u);
 
   // Space on the link before it: the card's preview.

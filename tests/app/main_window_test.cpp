@@ -113,11 +113,8 @@ TEST_F(MainWindow, NamesARefusedAddressInItsStatusBarAndThenShowsTheNoticeAgain)
   EXPECT_TRUE(shell.opens().empty());
 
   // The notice comes back by the main window's timer.
-  const DWORD start = GetTickCount();
   constexpr DWORD kMoreThanEnough = kRefusedAddressShownMilliseconds + 10000;
-  while (test::StatusText(main()) != notice && GetTickCount() - start < kMoreThanEnough) {
-    test::PumpMessages(50);
-  }
+  test::PumpUntil([&] { return test::StatusText(main()) == notice; }, kMoreThanEnough);
   EXPECT_EQ(test::StatusText(main()), notice);
 }
 
@@ -129,8 +126,7 @@ TEST_F(MainWindow, ClosingItEndsItsRecordAndReleasesItsCaches) {
   test::PumpMessages();
   SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(590, 10));
   SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(590, 10));
-  test::PumpMessages(100);
-  EXPECT_FALSE(IsWindow(window));
+  EXPECT_TRUE(test::PumpUntil([window] { return !IsWindow(window); }));
   EXPECT_EQ(g_windowRegistry->records.size(), before - 1);
   EXPECT_EQ(GetObjectType(cache), 0u);
 }

@@ -51,7 +51,8 @@ TEST(AttachWindow, WithNothingGivenUsesTheDefaultsAndTheWindowStyle) {
   EXPECT_EQ(style & WS_THICKFRAME, 0);
   EXPECT_EQ(GetWindowLongPtrA(w, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(FrameProc));
   EXPECT_EQ(ReadPropAs<WNDPROC>(w, prop::kPreviousProc), original);
-  EXPECT_EQ(ReadProp(w, prop::kRegistryIndex), static_cast<std::intptr_t>(g_windowRegistry->records.size()));
+  EXPECT_EQ(ReadProp(w, prop::kRegistryIndex),
+            static_cast<std::intptr_t>(g_windowRegistry->records.size()));
   EXPECT_NE(ReadProp(w, prop::kCacheDC), 0) << "rendered";
 }
 
@@ -143,8 +144,8 @@ std::vector<HWND> HandlesOfNoWindow() {
     destroyed = window.get();
   }
   std::vector<HWND> handles;
-  for (const UINT_PTR value : {UINT_PTR{0x12345}, UINT_PTR{0x7FFE1234}, UINT_PTR{0xFFFF0002},
-                               UINT_PTR{0x0BAD0020}}) {
+  for (const UINT_PTR value :
+       {UINT_PTR{0x12345}, UINT_PTR{0x7FFE1234}, UINT_PTR{0xFFFF0002}, UINT_PTR{0x0BAD0020}}) {
     handles.push_back(reinterpret_cast<HWND>(value));
   }
   handles.push_back(destroyed);
@@ -174,8 +175,7 @@ struct SeenAtDestroy {
 };
 std::map<HWND, SeenAtDestroy> g_seenAtDestroy;
 
-LRESULT CALLBACK RecordIndexAtDestroyProc(HWND window, UINT message, WPARAM wParam,
-                                          LPARAM lParam) {
+LRESULT CALLBACK RecordIndexAtDestroyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) {
     g_seenAtDestroy[window] = {ReadProp(window, prop::kRegistryIndex),
                                FindRecord(window) != nullptr};
@@ -308,7 +308,8 @@ TEST(SkinOperations, DoNothingOnWindowsThatAreNotAttached) {
     test::TestWindow window(0, 0, 300, 200);
     if (c.index) WriteProp(window.get(), prop::kRegistryIndex, c.index);
     Skin().SetStatusText(window.get(), "text");
-    EXPECT_EQ(Skin().AddTab(window.get(), "tab", nullptr, 0, std::nullopt, std::nullopt), 0) << c.what;
+    EXPECT_EQ(Skin().AddTab(window.get(), "tab", nullptr, 0, std::nullopt, std::nullopt), 0)
+        << c.what;
     EXPECT_EQ(Skin().SelectTab(window.get(), "tab"), 0) << c.what;
     EXPECT_EQ(Skin().RemoveTab(window.get(), "tab"), 0) << c.what;
     EXPECT_FALSE(Skin().EnableSizing(window.get(), std::nullopt, std::nullopt)) << c.what;

@@ -37,8 +37,8 @@ SIZE IconSize(HICON icon) {
 TEST(IconFromIco, DecodesTheEmbeddedIconAtItsStoredSize) {
   int width = -1;
   int height = -1;
-  HICON icon = IconFromIco(assets::kDefaultItemIcon.data, assets::kDefaultItemIcon.size, 0,
-                           &width, &height);
+  HICON icon =
+      IconFromIco(assets::kDefaultItemIcon.data, assets::kDefaultItemIcon.size, 0, &width, &height);
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(width, 32);
   EXPECT_EQ(height, 32);
@@ -296,8 +296,8 @@ TEST(ImageFromBytes, DecodesTheFrameSpriteAndReportsItsSize) {
   UINT width = 0;
   UINT height = 0;
   HGLOBAL block = nullptr;
-  GpImage* image = ImageFromBytes(assets::kFrameSprite.data, assets::kFrameSprite.size, &width,
-                                  &height, &block);
+  GpImage* image =
+      ImageFromBytes(assets::kFrameSprite.data, assets::kFrameSprite.size, &width, &height, &block);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(width, 205u);
   EXPECT_EQ(height, 260u);

@@ -20,6 +20,9 @@ ARGB BrushColor(GpSolidFill* brush) {
   return color;
 }
 
+// What no picture of the frame or of an item pins: the pixel tests take
+// the outline, the text and face colours and the panel's fill from the
+// screen, the glow, fonts and formats only as references of their own.
 TEST(InitDrawingResources, BuildsEveryMemberWithItsValue) {
   test::EnsureSkin();
   const DrawingResources& r = Resources();
@@ -28,14 +31,6 @@ TEST(InitDrawingResources, BuildsEveryMemberWithItsValue) {
   EXPECT_NE(r.AppIcon, nullptr);
   EXPECT_NE(r.FrameSprite, nullptr);
   EXPECT_EQ(BrushColor(r.GlowBrush), 0x5A000000u);
-  EXPECT_EQ(BrushColor(r.TextBrush), 0xFFFFFFFFu);
-
-  ARGB penColor = 0;
-  float penWidth = 0;
-  gdip::GdipGetPenColor(r.OutlinePen, &penColor);
-  gdip::GdipGetPenWidth(r.OutlinePen, &penWidth);
-  EXPECT_EQ(penColor, 0x96000000u);
-  EXPECT_FLOAT_EQ(penWidth, 1.0f);
 
   // The item font's style is not read back: Wine reports the CJK face's
   // medium weight as bold.
@@ -66,12 +61,6 @@ TEST(InitDrawingResources, BuildsEveryMemberWithItsValue) {
   // The default background colour, and the face colour of the system.
   EXPECT_EQ(BrushColor(g_background.BackgroundBrush.get()), 0xFF0EB3D2u);
   EXPECT_EQ(r.FaceColor, GetSysColor(COLOR_BTNFACE));
-  LOGBRUSH face = {};
-  GetObjectA(r.FaceBrush.get(), sizeof face, &face);
-  EXPECT_EQ(face.lbColor, r.FaceColor);
-  EXPECT_EQ(BrushColor(r.FaceFillBrush.get()), 0xFF000000u | (GetRValue(r.FaceColor) << 16) |
-                                                   (GetGValue(r.FaceColor) << 8) |
-                                                   GetBValue(r.FaceColor));
 }
 
 test::Pixels IconPixels(HICON icon) {

@@ -33,7 +33,8 @@ TEST(ProgramImage, NeedsNothingButSystemLibraries) {
       Headers(module)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
   ASSERT_NE(imports.VirtualAddress, 0u);
   std::vector<std::string> libraries;
-  for (const auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+  for (const auto* entry =
+           reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
        entry->Name; ++entry) {
     std::string name = reinterpret_cast<const char*>(base + entry->Name);
     std::transform(name.begin(), name.end(), name.begin(),

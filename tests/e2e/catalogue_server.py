@@ -23,6 +23,10 @@ every request), changes that:
                                                  connection closed
     {"paths": {"/x.exe": {"stall": 1000}}}       this much of the body sent, then
                                                  nothing more while the server runs
+    {"paths": {"/x.exe": {"holds": [1000, 2000], "release": "/tmp/r"}}}
+                                                 the body held after 1000 bytes
+                                                 until the file /tmp/r.0 exists,
+                                                 after 2000 until /tmp/r.1 does
 """
 
 import argparse
@@ -89,16 +93,28 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if limit in rule:
                 sent = min(sent, int(rule[limit]))
         rate = float(rule.get("rate", 0))
+        # The body goes in pieces that end where it is held.
+        holds = sorted(int(h) for h in rule.get("holds", []) if 0 < int(h) < sent)
+        cuts = sorted(set(list(range(CHUNK, sent, CHUNK)) + holds + [sent]))
         try:
-            for start in range(0, sent, CHUNK):
-                self.wfile.write(body[start:min(sent, start + CHUNK)])
+            start = 0
+            for end in cuts:
+                self.wfile.write(body[start:end])
                 self.wfile.flush()
-                if rate > 0:
+                start = end
+                if end in holds:
+                    self._hold_until(f"{rule['release']}.{holds.index(end)}")
+                elif rate > 0:
                     time.sleep(CHUNK / rate)
         except (BrokenPipeError, ConnectionResetError):
             return  # the client went away: its business
         if "stall" in rule:
             self.server.stopping.wait()
+
+    def _hold_until(self, release):
+        """Waits until the test writes the release file (or the server stops)."""
+        while not os.path.exists(release) and not self.server.stopping.wait(0.05):
+            pass
 
     def do_GET(self):
         self._answer(True)

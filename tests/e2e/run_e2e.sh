@@ -141,7 +141,14 @@ plan="$work/plan.json"
 echo '{}' > "$plan"
 # How the site answers from now on (see catalogue_server.py): written whole
 # under another name and renamed, the server reads it for every request.
-set_plan() { printf '%s\n' "$1" > "$plan.new" && mv "$plan.new" "$plan"; sleep 0.3; }
+# The answers to paths are read for every request; whether to listen at all
+# ("refuse") the server takes in at its next look, so set_plan waits until
+# the port is closed or open as the plan says.
+set_plan() {
+  printf '%s\n' "$1" > "$plan.new" && mv "$plan.new" "$plan"
+  if [[ "$1" == *'"refuse": true'* ]]; then wait_for 10 eval '! port_open'; else wait_for 10 port_open; fi
+}
+port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null; }
 # The server binds a free port itself and writes it down, so no other program
 # can take the port between choosing it and listening on it.
 /usr/bin/python3 "$here/catalogue_server.py" --log "$server_log" --port-file "$work/port" \
@@ -175,7 +182,6 @@ program="$build/bin/KillIconCatalogue.exe"
 # number exits at once, and the next try takes another number.
 for _ in 1 2 3; do
   start_xvfb "$(s 1280)x$(s 1024)x24"
-  sleep 0.3
   kill -0 "$XVFB_PID" 2>/dev/null && [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break
   stop_xvfb
 done
@@ -274,7 +280,9 @@ locate_main() {
 # (lengths at 96 DPI, scaled here).
 desk_move() { xdotool mousemove --window "$DESKTOP" "$1" "$2"; }
 win_move() { desk_move $((MX + $(s "$1"))) $((MY + $(s "$2"))); }
-win_click() { win_move "$1" "$2"; sleep 0.1; xdotool click 1; }
+# X delivers the pointer's move before the press, so the program sees the
+# pointer over the spot first: no pause is needed between them.
+win_click() { win_move "$1" "$2"; xdotool click 1; }
 park_mouse() { desk_move "$(s 1000)" "$(s 750)"; }  # bottom-right corner of the desktop, on no window
 # drag X0 Y0 DX DY in desktop coordinates, in small steps like a hand.
 drag() {
@@ -289,7 +297,6 @@ drag() {
   done
   sleep 0.3
   xdotool mouseup 1
-  sleep 0.3
 }
 
 # ---------------------------------------------------------------- looking at pixels
@@ -432,6 +439,8 @@ message_box_buttons() {
 }
 # The X window of the message box shown now: "ID|NAME|W|H|X|Y".
 message_box_line() { program_windows | awk -F'|' '$2 == "信息："' | head -1; }
+# The caption of the foreground window.
+active_caption() { list_windows | sed -n 's/^active|//p'; }
 # The visible notice over a preview's viewport, or nothing.
 preview_notice() {
   list_windows | awk -F'|' -v t="$1" '$1 == "window" { mine = ($3 == t) }
@@ -450,7 +459,6 @@ answer_box() {
 }
 press_link() {  # press_link X Y: a press and a release, as a click
   win_move "$1" "$2"
-  sleep 0.1
   xdotool click 1
   park_mouse
 }
@@ -757,7 +765,6 @@ check_minimise_restore() {
   echo "minimised: ${w}x${h} at ($x,$y);"
   [ "${w:-0}" -lt 623 ] && [ "${h:-0}" -lt 462 ] || return 1
   desk_move $((x + w / 2)) $((y + h / 2))
-  sleep 0.1
   xdotool click --repeat 2 --delay 120 1
   wait_for 10 eval 'locate_main && IFS="|" read -r _ _ w h _ _ <<<"$(main_window_line)" && [ "$w" = 623 ]'
   park_mouse
@@ -780,7 +787,6 @@ menu_open() { [ -n "$(menu_line)" ]; }
 check_menu_right_click() {
   local w h x y
   win_move 300 40
-  sleep 0.1
   xdotool click 3
   wait_for 5 menu_open
   menu_open || { echo "no menu after a right click in the banner; windows: $(program_windows | cut -d'|' -f2-6 | tr '\n' ';')"; return 1; }
@@ -803,7 +809,6 @@ check_menu_minimise() {
   [ "${w:-0}" -lt 623 ] && ! menu_open || return 1
   # Back as it was, as the minimise check brings it back.
   desk_move $((x + w / 2)) $((y + h / 2))
-  sleep 0.1
   xdotool click --repeat 2 --delay 120 1
   wait_for 10 eval 'locate_main && IFS="|" read -r _ _ w _ _ _ <<<"$(main_window_line)" && [ "$w" = 623 ]'
   park_mouse
@@ -840,7 +845,7 @@ check_border_no_resize() {
               "1 231 -30 20 left-out" "1 200 40 0 left-in"; do
     set -- $edge
     drag $((MX + $1)) $((MY + $2)) "$3" "$4"
-    sleep 0.3
+    settle "$work/after-border-drag.png" 10
     geometry_now
     out="$out $5: ${GW}x${GH} at ($MX,$MY);"
     { [ "$GW" = "$W" ] && [ "$GH" = "$H" ] && [ "$MX" = 50 ] && [ "$MY" = 50 ]; } || moved=1
@@ -854,7 +859,7 @@ check "drag: dragging the border does not size (or move) the window" check_borde
 check_banner_drag() {
   local x0="$MX" y0="$MY"
   drag $((MX + 300)) $((MY + 40)) 350 250
-  wait_for 5 eval 'locate_main && [ "$MX" -ne '"$x0"' ]'
+  wait_for 10 eval 'locate_main && [ "$MX" -eq '"$((x0 + 350))"' ] && [ "$MY" -eq '"$((y0 + 250))"' ]'
   geometry_now
   echo "dragged the banner by (350,250): window now ${GW}x${GH} at ($MX,$MY), was at ($x0,$y0)"
   [ "$MX" -eq $((x0 + 350)) ] && [ "$MY" -eq $((y0 + 250)) ] && [ "$GW" = "$W" ] && [ "$GH" = "$H" ]
@@ -875,11 +880,24 @@ check "drag: the moved window shows the same picture as at start-up" check_repai
 
 # ================================================================= 4. help
 echo "== help"
+# A start of the default browser of this run under way: Wine's winebrowser
+# or the recording browser it starts, in this run's prefix.
+browser_starting() {
+  local pid
+  for pid in $(pgrep -f 'winebrowser|recording_browser' 2>/dev/null); do
+    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
 check_help() {
   win_click $(((HELP_X0 + HELP_X1) / 2)) 10
   wait_for 20 test -s "$browser_log"
-  sleep 1  # a second start of the browser would show up by now
+  # The pointer leaves the button after the click: once the window is drawn
+  # as at start-up again, the program has handled the click whole and every
+  # start of the browser for it is under way; once none is, all are logged.
   park_mouse
+  wait_for 10 eval 'screen_shot "$work/help-screen.png" && window_crop "$work/help-screen.png" "$work/help.png" && [ "$(differing "$S" "$work/help.png")" -eq 0 ]'
+  wait_for 20 eval '! browser_starting'
   local lines
   lines=$(grep -c . "$browser_log")
   echo "browser log: $(tr '\n' ' ' <"$browser_log")"
@@ -926,9 +944,8 @@ key_to_preview() {  # key_to_preview TITLE KEYS
   [ -n "$line" ] || { echo "no window titled $title"; return 1; }
   IFS='|' read -r _ _ _ _ x y <<<"$line"
   desk_move $((x + 150)) $((y + 10))
-  sleep 0.1
   xdotool click 1
-  sleep 0.3
+  wait_for 10 eval '[ "$(active_caption)" = "$title" ]'
   xdotool key "$2"
   wait_for 10 eval '[ -z "$(preview_line "$title")" ]'
   locate_main
@@ -950,38 +967,40 @@ status_shot() {  # status_shot OUT: the status bar now
 convert "$S" -crop "${W}x${STATUS_H}+0+$STATUS_Y" +repage "$work/status-notice.png"
 
 check_first_download() {
-  local want="${INSTALLERS[1]}" shots=0 distinct=0 partial="" previous="" first_progress="" text expected n
-  # A throttled site: the 600 KB installer takes some five seconds.
-  set_plan "{\"paths\": {\"$want\": {\"rate\": 120000}}}"
+  local want="${INSTALLERS[1]}" looks=() partial="" text expected n fewest=999999 hold look
+  # The site holds the 600 KB installer twice on its way (after a third and
+  # after two thirds) until the test has looked: the status bar must show
+  # two progress texts however slowly the machine looks.
+  local release="$work/release-first-download"
+  rm -f "$release".*
+  set_plan "{\"paths\": {\"$want\": {\"rate\": 400000, \"holds\": [200000, 400000], \"release\": \"$release\"}}}"
   mark_logs
   press_link $(download_link 1)
   wait_for 15 requested "$want"
-  # Meanwhile the status bar tells the progress, changing as bytes arrive.
-  local t0
-  t0=$(now)
-  while [ $(($(now) - t0)) -lt 30 ] && [ "$(message_box_count)" -eq 0 ]; do
-    status_shot "$work/status-$shots.png"
+  for hold in 0 1; do
+    look="$work/status-look-$hold.png"
+    # A look is the status bar off the notice and off the look before, with
+    # the partial file beside the download's name.
+    wait_for 20 eval 'status_shot "$look" &&
+      [ "$(differing "$look" "$work/status-notice.png")" -gt 200 ] &&
+      { [ "$hold" = 0 ] || [ "$(differing "$look" "${looks[0]}")" -gt 0 ]; }' &&
+      looks+=("$look")
     case "$(downloads_listing)" in *linghuzhe.exe.part*) partial=yes ;; esac
-    if [ "$(differing "$work/status-$shots.png" "$work/status-notice.png")" -gt 200 ] &&
-       { [ -z "$previous" ] || [ "$(differing "$work/status-$shots.png" "$previous")" -gt 0 ]; }; then
-      distinct=$((distinct + 1))
-      previous="$work/status-$shots.png"
-      first_progress="${first_progress:-$previous}"
-    fi
-    shots=$((shots + 1))
-    sleep 0.5
+    : > "$release.$hold"
   done
   wait_for 20 eval '[ -n "$(message_box_text)" ]'
   text=$(message_box_text)
   expected="${TITLES[1]} 已下载到：\n$(win_path linghuzhe.exe)\n\n现在运行安装程序吗？"
   status_shot "$work/status-finished.png"
-  # The last shot may already show where the file went (the text comes a
-  # moment before the box): the first progress is compared.
-  n=$(differing "$work/status-finished.png" "${first_progress:-$work/status-notice.png}")
-  echo "requests: $(routes); $distinct different progress texts in $shots status shots;" \
-       "a partial file seen: ${partial:-no}; the finished text differs from the first progress in $n pixels;" \
+  # Every progress look against the finished text seen last.
+  for look in "${looks[@]}"; do
+    n=$(differing "$work/status-finished.png" "$look")
+    [ "$n" -lt "$fewest" ] && fewest=$n
+  done
+  echo "requests: $(routes); ${#looks[@]} different progress looks while the site held the file;" \
+       "a partial file seen: ${partial:-no}; the finished text differs from each progress look in at least $fewest pixels;" \
        "the box says '$text'"
-  [ "$distinct" -ge 3 ] && [ "$partial" = yes ] && [ "$n" -gt 200 ] &&
+  [ "${#looks[@]}" -eq 2 ] && [ "$partial" = yes ] && [ "$fewest" -gt 200 ] &&
     [ "$(differing "$work/status-finished.png" "$work/status-notice.png")" -gt 200 ] &&
     [ "$text" = "$expected" ]
 }
@@ -1004,7 +1023,8 @@ check "download: the run question stands centred on the main window" check_box_c
 check_no_means_no_run() {
   local listing
   answer_box n
-  sleep 2  # an installer started anyway would have left its marker by now
+  # An installer run anyway would leave linghuzhe.exe.ran: the next check,
+  # whose Yes-run leaves its own marker after it, lists Downloads whole.
   listing=$(downloads_listing)
   echo "Downloads: $listing; the file and the installer: $(cmp "$DOWNLOADS/linghuzhe.exe" "$installer" 2>&1 && echo the same bytes)"
   [ "$listing" = "linghuzhe.exe" ] && cmp -s "$DOWNLOADS/linghuzhe.exe" "$installer"
@@ -1025,7 +1045,7 @@ check_second_download_yes() {
     [ "$listing" = "linghuzhe (2).exe,linghuzhe (2).exe.ran,linghuzhe.exe" ] &&
     cmp -s "$DOWNLOADS/linghuzhe (2).exe" "$installer"
 }
-check "download: the title link of card 1 again saves linghuzhe (2).exe, and Yes runs it" check_second_download_yes
+check "download: the title link of card 1 again saves linghuzhe (2).exe, Yes runs it, and the No before ran nothing" check_second_download_yes
 
 check_failed_download() {  # check_failed_download CARD PLAN REASON
   local card="$1" name text count listing buttons
@@ -1038,7 +1058,8 @@ check_failed_download() {  # check_failed_download CARD PLAN REASON
   buttons=$(message_box_buttons)
   # Cancel: Enter would try again (Retry is the default).
   answer_box Escape
-  sleep 1  # a second message would be up by now
+  # A second box of this press would be up before the box of the next
+  # press, whose text the next check reads.
   count=$(message_box_count)
   listing=$(downloads_listing)
   set_plan '{}'
@@ -1175,8 +1196,8 @@ check_preview() {  # check_preview CARD HEIGHT
   win_click $(preview_link "$card")
   wait_for 20 eval '[ -n "$(preview_line "$title")" ]'
   wait_for 15 requested "${ARTICLES[$card]}"
-  sleep 1  # a further request of this click would show up by now
   park_mouse
+  # Painted and still: what this click requested is in the logs.
   settle "$work/after-preview-$card.png" 10
   line=$(preview_line "$title")
   requests_since_mark >"$work/preview-requests-$card.txt"
@@ -1245,7 +1266,7 @@ check_keyboard_download() {
   locate_main
   win_click 300 40
   park_mouse
-  sleep 0.5
+  wait_for 10 eval '[ "$(active_caption)" = "$(main_window_line | cut -d"|" -f2)" ]'
   mark_logs
   xdotool key Tab Tab Tab Return
   wait_for 20 eval '[ -n "$(message_box_text)" ]'

@@ -3,13 +3,15 @@
  *   window|CLASS|CAPTION
  * and for each of its child windows with a text
  *   child|CLASS|VISIBLE|TEXT
- * (VISIBLE is 1 or 0; a line end inside a text is written as \n). */
+ * (VISIBLE is 1 or 0; a line end inside a text is written as \n), and last
+ *   active|CAPTION
+ * for the foreground window (an empty caption when there is none). */
 #include <windows.h>
 #include <stdio.h>
 
 #define LONGEST_TEXT 4096
 
-static void WriteUtf8(const wchar_t *text) {
+static void WriteUtf8(const wchar_t* text) {
   char utf8[LONGEST_TEXT * 3];
   wchar_t escaped[LONGEST_TEXT * 2];
   int out = 0;
@@ -56,6 +58,13 @@ static BOOL CALLBACK ListWindow(HWND window, LPARAM unused) {
 }
 
 int main(void) {
+  wchar_t caption[LONGEST_TEXT] = L"";
+  HWND active;
   EnumWindows(ListWindow, 0);
+  active = GetForegroundWindow();
+  if (active) GetWindowTextW(active, caption, LONGEST_TEXT);
+  fputs("active|", stdout);
+  WriteUtf8(caption);
+  fputs("\n", stdout);
   return 0;
 }

@@ -63,6 +63,7 @@ forms::DownloadId StartRequest(forms::DownloadRequest request, Outcome& outcome)
   return forms::StartDownload(std::move(request));
 }
 
+using test::PumpUntil;
 forms::DownloadId Start(const std::string& address, const std::wstring& folder, Outcome& outcome,
                         DWORD receiveTimeout = forms::kReceiveTimeoutMilliseconds) {
   forms::DownloadRequest request;
@@ -74,14 +75,6 @@ forms::DownloadId Start(const std::string& address, const std::wstring& folder, 
 
 // How many requests the server saw.
 size_t RequestCount(const test::HttpTestServer& server) { return server.Requests().size(); }
-
-// Pumps this thread's messages until the condition holds or the limit is
-// over; whether it holds.
-bool PumpUntil(const std::function<bool()>& condition, DWORD limit = kWaitLimit) {
-  const DWORD start = GetTickCount();
-  while (!condition() && GetTickCount() - start < limit) test::PumpMessages(10);
-  return condition();
-}
 
 std::string Utf8(const std::wstring& text) {
   std::string out;

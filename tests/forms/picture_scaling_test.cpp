@@ -30,20 +30,39 @@ struct ShrinkCase {
 
 TEST(ShrinkOverBlack, AveragesTheAreaEachPixelCovers) {
   const ShrinkCase cases[] = {
-      {"same size keeps every pixel", {0xFF102030, 0xFF405060}, 2, 1, 2, 1,
+      {"same size keeps every pixel",
+       {0xFF102030, 0xFF405060},
+       2,
+       1,
+       2,
+       1,
        {0xFF102030, 0xFF405060}},
-      {"halving averages pairs", {0xFF000000, 0xFF646464, 0xFFC8C8C8, 0xFFFFFFFF}, 4, 1, 2, 1,
+      {"halving averages pairs",
+       {0xFF000000, 0xFF646464, 0xFFC8C8C8, 0xFFFFFFFF},
+       4,
+       1,
+       2,
+       1,
        {0xFF323232, 0xFFE4E4E4}},
       // 3 -> 2: each target covers one and a half source pixels.
-      {"a ratio that is not whole weighs the shared pixel by half", {0xFF000000, 0xFF5A5A5A,
-       0xFFB4B4B4}, 3, 1, 2, 1, {0xFF1E1E1E, 0xFF969696}},
-      {"both directions at once", {0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF}, 2, 2, 1, 1,
+      {"a ratio that is not whole weighs the shared pixel by half",
+       {0xFF000000, 0xFF5A5A5A, 0xFFB4B4B4},
+       3,
+       1,
+       2,
+       1,
+       {0xFF1E1E1E, 0xFF969696}},
+      {"both directions at once",
+       {0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF},
+       2,
+       2,
+       1,
+       1,
        {0xFF404040}},
       {"alpha shows over black", {0x80FFFFFF, 0x00FFFFFF}, 2, 1, 2, 1, {0xFF808080, 0xFF000000}},
   };
   for (const ShrinkCase& c : cases) {
-    EXPECT_EQ(ShrinkOverBlack(c.source.data(), c.width, c.height, c.width, c.newWidth,
-                              c.newHeight),
+    EXPECT_EQ(ShrinkOverBlack(c.source.data(), c.width, c.height, c.width, c.newWidth, c.newHeight),
               c.expected)
         << c.what;
   }

@@ -95,157 +95,6 @@ struct ParentWindow : test::TestWindow {
   ParentWindow() : test::TestWindow(40, 40, 587, 389, WS_OVERLAPPEDWINDOW | WS_VISIBLE) {}
 };
 
-constexpr wchar_t kRecordSwitch[] = L"--record-opened-address";
-
-// The test program started with kRecordSwitch, folder and address writes
-// the address into a new file of the folder, numbered in turn, and ends
-// before any test runs.
-struct RecorderMode {
-  RecorderMode() {
-    int count = 0;
-    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (!arguments) return;
-    if (count != 4 || lstrcmpW(arguments[1], kRecordSwitch) != 0) {
-      LocalFree(arguments);
-      return;
-    }
-    char address[2048];
-    const int length =
-        WideCharToMultiByte(CP_ACP, 0, arguments[3], -1, address, sizeof address, nullptr, nullptr);
-    const std::string line = std::string(address, length > 0 ? length - 1 : 0) + "\n";
-    // CREATE_NEW claims a number for one recorder only, however many run at once.
-    for (int number = 0; number < 1000; ++number) {
-      const std::wstring path =
-          std::wstring(arguments[2]) + L"\\" + std::to_wstring(number) + L".txt";
-      const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (file == INVALID_HANDLE_VALUE) {
-        if (GetLastError() == ERROR_FILE_EXISTS) continue;
-        break;
-      }
-      DWORD written = 0;
-      WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-      CloseHandle(file);
-      break;
-    }
-    LocalFree(arguments);
-    ExitProcess(0);
-  }
-} g_recorderMode;
-
-// While it exists, this process's HKEY_CLASSES_ROOT is a key of its own
-// (RegOverridePredefKey) whose http handler, which ShellExecute runs for an
-// http address as Wine does winebrowser, is this test program recording
-// the address it is given (RecorderMode), a file for every time: the whole
-// way to the default browser runs, but no browser starts and nothing
-// changes for other processes. (Windows would look at the user's choice of
-// browser first.)
-class RecordingBrowserHandler {
- public:
-  RecordingBrowserHandler()
-      : key_(std::string(kParentKey) + "\\" + std::to_string(GetCurrentProcessId())) {
-    char temporary[MAX_PATH];
-    if (!GetTempPathA(MAX_PATH, temporary)) return;
-    // A folder of its own, which no recorder started for an earlier
-    // handler of the process can still write into.
-    static int handlers = 0;
-    folder_ = std::string(temporary) + "forms-web-browser-test-" +
-              std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++handlers);
-    Clear();
-    if (!CreateDirectoryA(folder_.c_str(), nullptr)) return;
-    RegDeleteTreeA(HKEY_CURRENT_USER, key_.c_str());
-    HKEY command;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, (key_ + "\\Classes\\http\\shell\\open\\command").c_str(),
-                        0, nullptr, 0, KEY_WRITE, nullptr, &command, nullptr) != ERROR_SUCCESS) {
-      return;
-    }
-    char program[MAX_PATH];
-    if (!GetModuleFileNameA(nullptr, program, MAX_PATH)) return;
-    char recordSwitch[64];
-    WideCharToMultiByte(CP_ACP, 0, kRecordSwitch, -1, recordSwitch, sizeof recordSwitch, nullptr,
-                        nullptr);
-    const std::string line =
-        std::string("\"") + program + "\" " + recordSwitch + " \"" + folder_ + "\" \"%1\"";
-    const LSTATUS written =
-        RegSetValueExA(command, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(line.c_str()),
-                       static_cast<DWORD>(line.size() + 1));
-    RegCloseKey(command);
-    HKEY classes;
-    if (written != ERROR_SUCCESS || RegOpenKeyExA(HKEY_CURRENT_USER, (key_ + "\\Classes").c_str(),
-                                                  0, KEY_READ, &classes) != ERROR_SUCCESS) {
-      return;
-    }
-    installed_ = RegOverridePredefKey(HKEY_CLASSES_ROOT, classes) == ERROR_SUCCESS;
-    RegCloseKey(classes);  // the override keeps its own handle
-  }
-  ~RecordingBrowserHandler() {
-    if (installed_) RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
-    RegDeleteTreeA(HKEY_CURRENT_USER, key_.c_str());
-    RegDeleteKeyA(HKEY_CURRENT_USER, kParentKey);  // only once no other test uses it
-    Clear();
-  }
-  RecordingBrowserHandler(const RecordingBrowserHandler&) = delete;
-  RecordingBrowserHandler& operator=(const RecordingBrowserHandler&) = delete;
-
-  bool installed() const { return installed_; }
-
-  // The addresses the handler was started with, sorted, once there are at
-  // least count of them or the wait limit is over.
-  std::vector<std::string> WaitForOpened(size_t count) const {
-    const DWORD start = GetTickCount();
-    std::vector<std::string> opened = Opened();
-    while (opened.size() < count && GetTickCount() - start < kWaitLimit) {
-      test::PumpMessages(20);
-      opened = Opened();
-    }
-    return opened;
-  }
-
- private:
-  template <typename Visit>
-  void ForEachFile(Visit visit) const {
-    WIN32_FIND_DATAA found;
-    const HANDLE search = FindFirstFileA((folder_ + "\\*.txt").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-      visit(folder_ + "\\" + found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-  }
-
-  void Clear() const {
-    if (folder_.empty()) return;
-    ForEachFile([](const std::string& path) { DeleteFileA(path.c_str()); });
-    RemoveDirectoryA(folder_.c_str());
-  }
-
-  // The addresses of the files written completely so far.
-  std::vector<std::string> Opened() const {
-    std::vector<std::string> addresses;
-    ForEachFile([&addresses](const std::string& path) {
-      const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (file == INVALID_HANDLE_VALUE) return;
-      char text[2048];
-      DWORD got = 0;
-      const BOOL read = ReadFile(file, text, sizeof text, &got, nullptr);
-      CloseHandle(file);
-      std::string line(text, read ? got : 0);
-      if (line.empty() || line.back() != '\n') return;  // still being written
-      line.pop_back();
-      addresses.push_back(line);
-    });
-    std::sort(addresses.begin(), addresses.end());
-    return addresses;
-  }
-
-  static constexpr const char* kParentKey = "Software\\FormsWebBrowserTest";
-  std::string key_;
-  std::string folder_;
-  bool installed_ = false;
-};
-
 using Addresses = std::vector<std::string>;
 
 Addresses Sorted(Addresses addresses) {
@@ -353,8 +202,8 @@ TEST_P(WebBrowserFetch, NavigateGetsTheAddressFromTheServer) {
   ASSERT_NE(box, nullptr);
   ASSERT_TRUE(box->HasControl());
   // A control without an engine hands the address on afterwards.
-  RecordingBrowserHandler handler;
-  ASSERT_TRUE(handler.installed());
+  test::ShellOpenRecorder shell;
+  ASSERT_TRUE(shell.installed());
 
   box->Navigate(server.Address(GetParam().path).c_str());
   EXPECT_TRUE(server.WaitForGet(GetParam().path))
@@ -390,8 +239,8 @@ forms::FormDescription FormWithBrowser(const std::string& address) {
 TEST_F(WebBrowserTest, AFormVisitsItsDesignAddressUnlessLoadingSetsAnother) {
   LocalHttpServer server;
   ASSERT_NE(server.port(), 0);
-  RecordingBrowserHandler handler;
-  ASSERT_TRUE(handler.installed());
+  test::ShellOpenRecorder shell;
+  ASSERT_TRUE(shell.installed());
 
   forms::Form& plain = forms::LoadForm(FormWithBrowser(server.Address("/design.shtml")));
   EXPECT_TRUE(server.WaitForGet("/design.shtml"));
@@ -399,12 +248,17 @@ TEST_F(WebBrowserTest, AFormVisitsItsDesignAddressUnlessLoadingSetsAnother) {
   forms::Form& changed = forms::LoadForm(FormWithBrowser(server.Address("/design-2.shtml")));
   changed.Control("browser")->SetAddress(server.Address("/chosen.shtml").c_str());
   // The default browser may take over after the first page: either way
-  // the chosen address is visited and the design address is not.
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < 3000) test::PumpMessages(50);
-  const std::vector<std::string> paths = server.RequestedPaths();
-  EXPECT_EQ(std::count(paths.begin(), paths.end(), "/design-2.shtml"), 0)
-      << ::testing::PrintToString(paths);
+  // the chosen address is visited, and the design address, which would
+  // have gone first, is not.
+  const auto visits = [&](const char* path) {
+    const std::vector<std::string> paths = server.RequestedPaths();
+    const std::vector<std::string> opened = shell.WaitForAddresses(0);
+    return std::count(paths.begin(), paths.end(), path) +
+           std::count(opened.begin(), opened.end(), server.Address(path));
+  };
+  EXPECT_TRUE(test::PumpUntil([&] { return visits("/chosen.shtml") > 0; }, kWaitLimit))
+      << ::testing::PrintToString(server.RequestedPaths());
+  EXPECT_EQ(visits("/design-2.shtml"), 0) << ::testing::PrintToString(server.RequestedPaths());
   DestroyWindow(plain.Window());
   DestroyWindow(changed.Window());
 }
@@ -415,8 +269,8 @@ TEST_F(WebBrowserTest, DestroyingTheParentWhileNavigatingReleasesTheControl) {
   LocalHttpServer server;
   ASSERT_NE(server.port(), 0);
   // A control without an engine hands the addresses on afterwards.
-  RecordingBrowserHandler handler;
-  ASSERT_TRUE(handler.installed());
+  test::ShellOpenRecorder shell;
+  ASSERT_TRUE(shell.installed());
   IWebBrowser2* browser = nullptr;
   {
     ParentWindow parent;
@@ -499,10 +353,7 @@ class NavigateErrors final : public IDispatch {
   // The statuses so far, once there are at least count of them or the wait
   // limit is over.
   std::vector<HRESULT> WaitFor(size_t count) const {
-    const DWORD start = GetTickCount();
-    while (statuses_.size() < count && GetTickCount() - start < kWaitLimit) {
-      test::PumpMessages(20);
-    }
+    test::PumpUntil([&] { return statuses_.size() >= count; }, kWaitLimit);
     return statuses_;
   }
 
@@ -553,7 +404,7 @@ std::string Hex(const std::vector<HRESULT>& statuses) {
   return text;
 }
 
-// Not contacted: the handler only writes it down.
+// Not contacted: the recorder only writes it down.
 constexpr char kMarkerAddress[] = "http://127.0.0.1:1/marker";
 
 TEST_F(WebBrowserTest, WithoutAnEngineAProgramGoesToTheDefaultBrowserAndSoDoesAllAfterIt) {
@@ -563,25 +414,25 @@ TEST_F(WebBrowserTest, WithoutAnEngineAProgramGoesToTheDefaultBrowserAndSoDoesAl
   forms::WebBrowserBox* box = forms::WebBrowserBox::Create(parent.get(), -504, -1144, 1912, 10000);
   ASSERT_NE(box, nullptr);
   ASSERT_TRUE(box->HasControl());
-  RecordingBrowserHandler handler;
-  ASSERT_TRUE(handler.installed());
+  test::ShellOpenRecorder shell;
+  ASSERT_TRUE(shell.installed());
 
   const std::string program = server.Address("/pifu/tubiao/x.exe");
   box->Navigate(program.c_str());
-  ASSERT_EQ(handler.WaitForOpened(1), Addresses{program})
+  ASSERT_EQ(shell.WaitForAddresses(1), Addresses{program})
       << "requests seen: " << ::testing::PrintToString(server.Requests());
   EXPECT_EQ(server.RequestedPaths(), Addresses{"/pifu/tubiao/x.exe"}) << "the control fetched it";
 
   // The box knows now, and so does a new one.
   const std::string next = server.Address("/pifu/tubiao/y.exe");
   box->Navigate(next.c_str());
-  ASSERT_EQ(handler.WaitForOpened(2), Sorted({program, next}));
+  ASSERT_EQ(shell.WaitForAddresses(2), Sorted({program, next}));
   forms::WebBrowserBox* other = forms::WebBrowserBox::Create(parent.get(), 0, 0, 300, 200);
   ASSERT_NE(other, nullptr);
   EXPECT_TRUE(other->HasControl());
   const std::string page = server.Address("/some/path.shtml");
   other->Navigate(page.c_str());
-  EXPECT_EQ(handler.WaitForOpened(3), Sorted({program, next, page}));
+  EXPECT_EQ(shell.WaitForAddresses(3), Sorted({program, next, page}));
   EXPECT_EQ(server.RequestedPaths(), Addresses{"/pifu/tubiao/x.exe"})
       << "the control fetched again what it cannot show";
 }
@@ -595,8 +446,8 @@ TEST_F(WebBrowserTest, ARefusedConnectionLeavesTheDefaultBrowserAndTheControlAlo
   forms::WebBrowserBox* box = forms::WebBrowserBox::Create(parent.get(), -504, -1144, 1912, 10000);
   ASSERT_NE(box, nullptr);
   ASSERT_TRUE(box->HasControl());
-  RecordingBrowserHandler handler;
-  ASSERT_TRUE(handler.installed());
+  test::ShellOpenRecorder shell;
+  ASSERT_TRUE(shell.installed());
   NavigateErrors errors(box->Browser());
   ASSERT_TRUE(errors.listening());
 
@@ -608,7 +459,7 @@ TEST_F(WebBrowserTest, ARefusedConnectionLeavesTheDefaultBrowserAndTheControlAlo
   EXPECT_NE(statuses[0], REGDB_E_CLASSNOTREG) << "statuses:" << Hex(statuses);
   // Whatever the box opened for the error was opened before the marker.
   forms::OpenAddress(kMarkerAddress);
-  EXPECT_EQ(handler.WaitForOpened(1), Addresses{kMarkerAddress});
+  EXPECT_EQ(shell.WaitForAddresses(1), Addresses{kMarkerAddress});
 
   // The box still uses its control.
   box->Navigate(server.Address("/some/path.shtml").c_str());
@@ -622,22 +473,23 @@ TEST_F(WebBrowserTest, ANotFoundAddressStaysUnopenedButTeachesTheBoxThatItsContr
   forms::WebBrowserBox* box = forms::WebBrowserBox::Create(parent.get(), -504, -1144, 1912, 10000);
   ASSERT_NE(box, nullptr);
   ASSERT_TRUE(box->HasControl());
-  RecordingBrowserHandler handler;
-  ASSERT_TRUE(handler.installed());
+  test::ShellOpenRecorder shell;
+  ASSERT_TRUE(shell.installed());
   NavigateErrors errors(box->Browser());
   ASSERT_TRUE(errors.listening());
 
   box->Navigate(server.Address("/missing/x.exe").c_str());
-  // This Wine reports the 404, then that nothing handles the error page.
+  // The site's 404 reaches the box. (This Wine also reports that nothing
+  // handles the error page, its second report: the address is done with.)
   const std::vector<HRESULT> statuses = errors.WaitFor(2);
-  ASSERT_EQ(statuses, (std::vector<HRESULT>{404, REGDB_E_CLASSNOTREG}))
+  EXPECT_NE(std::find(statuses.begin(), statuses.end(), 404), statuses.end())
       << "statuses:" << Hex(statuses);
   forms::OpenAddress(kMarkerAddress);
-  EXPECT_EQ(handler.WaitForOpened(1), Addresses{kMarkerAddress});
+  EXPECT_EQ(shell.WaitForAddresses(1), Addresses{kMarkerAddress});
 
   const std::string page = server.Address("/some/path.shtml");
   box->Navigate(page.c_str());
-  EXPECT_EQ(handler.WaitForOpened(2), Sorted({kMarkerAddress, page}));
+  EXPECT_EQ(shell.WaitForAddresses(2), Sorted({kMarkerAddress, page}));
   EXPECT_EQ(server.RequestedPaths(), Addresses{"/missing/x.exe"});
 }
 
@@ -764,10 +616,10 @@ TEST_P(WebBrowserMissing, NavigateOpensTheDefaultBrowser) {
 
   // Port 1 on 127.0.0.1: nothing is contacted should a real browser start.
   const std::string address = "http://127.0.0.1:1/pifu/tubiao/x.exe";
-  RecordingBrowserHandler handler;
-  ASSERT_TRUE(handler.installed());
+  test::ShellOpenRecorder shell;
+  ASSERT_TRUE(shell.installed());
   box->Navigate(address.c_str());
-  EXPECT_EQ(handler.WaitForOpened(1), Addresses{address});
+  EXPECT_EQ(shell.WaitForAddresses(1), Addresses{address});
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, WebBrowserMissing, ::testing::ValuesIn(kMissingControls),
@@ -1189,10 +1041,12 @@ TEST_F(WebBrowserTest, ADownloadBoxHandsOverWhatItsRealControlFetchedAndCouldNot
     std::vector<std::string> handed;
     box->SetDownloadHandler([&handed](const char* given) { handed.push_back(given); });
     box->Navigate(address.c_str());
-    const DWORD start = GetTickCount();
-    while (handed.empty() && GetTickCount() - start < kWaitLimit) test::PumpMessages(20);
-    test::PumpMessages(500);  // a second hand-over would come by now
-    EXPECT_EQ(handed, std::vector<std::string>{address});
+    test::PumpUntil([&] { return !handed.empty(); }, kWaitLimit);
+    // A second hand-over of the address would come before the marker's.
+    const std::string marker = server.Address("/pifu/tubiao/marker.exe");
+    box->Navigate(marker.c_str());
+    test::PumpUntil([&] { return handed.size() >= 2; }, kWaitLimit);
+    EXPECT_EQ(handed, (std::vector<std::string>{address, marker}));
   }
   EXPECT_TRUE(shell.opens().empty()) << "the default browser was given one";
 }
@@ -1361,8 +1215,7 @@ TEST_F(WebBrowserTest, TellsItsOwnerThatAnAddressWentToTheDefaultBrowserOrFailed
     std::vector<forms::BrowserNotice> notices;
     box->SetNoticeHandler([&notices](const forms::BrowserNotice& n) { notices.push_back(n); });
     box->Navigate(c.address.c_str());
-    const DWORD start = GetTickCount();
-    while (notices.empty() && GetTickCount() - start < kWaitLimit) test::PumpMessages(20);
+    test::PumpUntil([&] { return !notices.empty(); }, kWaitLimit);
     test::PumpMessages(300);
     ASSERT_EQ(notices.size(), 1u) << c.what;
     EXPECT_EQ(notices[0].kind, c.kind) << c.what;

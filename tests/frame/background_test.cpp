@@ -1,5 +1,5 @@
 // The background picture and colour, the face colour, and the redraws they
-// cause in registered windows.
+// cause in attached windows.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -14,6 +14,7 @@
 #include "tests/frame/frame_test_support.h"
 #include "tests/support/import_patch.h"
 #include "tests/support/test_bytes.h"
+#include "tests/support/attached_window.h"
 #include "tests/support/test_windows.h"
 #include "win32/text_conversion.h"
 
@@ -35,13 +36,14 @@ TEST(GetImageAverageColor, OfAOneColourPictureIsThatColour) {
   test::EnsureSkin();
   for (ARGB color : {0xFF3060A0u, 0xFFFFFFFFu, 0xFF000000u, 0xFF10C040u}) {
     GpImage* picture = test::MakePicture(64, 48, color);
-    EXPECT_EQ(test::Rgb(Skin().GetImageAverageColor(picture)), color & 0xFFFFFF) << std::hex << color;
+    EXPECT_EQ(test::Rgb(Skin().GetImageAverageColor(picture)), color & 0xFFFFFF)
+        << std::hex << color;
     gdip::GdipDisposeImage(picture);
   }
 }
 
 TEST(SetBackgroundImageFromBytes, TakesThePictureSamplesItsColourAndRedraws) {
-  test::RegisteredWindow window({});
+  test::AttachedFrame window({});
   RenderFrame(window.get(), true);
   const HBITMAP before = CacheBitmap(window.get());
   ASSERT_TRUE(Skin().SetBackgroundImageFromBytes(assets::kBackgroundPicture.data,
@@ -54,7 +56,8 @@ TEST(SetBackgroundImageFromBytes, TakesThePictureSamplesItsColourAndRedraws) {
   EXPECT_NE(CacheBitmap(window.get()), before) << "every window is rendered again";
 
   // A second picture replaces the first.
-  ASSERT_TRUE(Skin().SetBackgroundImageFromBytes(assets::kThumbnail1.data, assets::kThumbnail1.size));
+  ASSERT_TRUE(
+      Skin().SetBackgroundImageFromBytes(assets::kThumbnail1.data, assets::kThumbnail1.size));
   EXPECT_EQ(g_background.BackgroundWidth, 158);
   EXPECT_NE(g_skinImage->MemoryBlock, nullptr);
 }
@@ -70,7 +73,7 @@ void WriteBytes(const std::string& path, const unsigned char* data, size_t size)
 }
 
 TEST(SetBackgroundImage, AFailedLoadChangesNothingAndRedrawsNothing) {
-  test::RegisteredWindow window({});
+  test::AttachedFrame window({});
   ASSERT_TRUE(Skin().SetBackgroundImageFromBytes(assets::kBackgroundPicture.data,
                                                  assets::kBackgroundPicture.size));
   const GpImage* image = CurrentImage();
@@ -227,7 +230,7 @@ class PictureSizeLimit : public ::testing::TestWithParam<SizeCase> {
 
 TEST_P(PictureSizeLimit, IsKeptByBytesAndByFileAndAPictureBeyondItIsNeverDecoded) {
   const SizeCase& c = GetParam();
-  test::RegisteredWindow window({});
+  test::AttachedFrame window({});
   ASSERT_TRUE(Skin().SetBackgroundImageFromBytes(assets::kBackgroundPicture.data,
                                                  assets::kBackgroundPicture.size));
   const BackgroundSnapshot before = BackgroundSnapshot::Of(window.get());
@@ -268,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PictureSizeLimit,
 // picture's size is checked.
 TEST(PictureSizeLimitWithoutCom, StillRefusesAPictureBeyondItByBytesAndByFile) {
   test::EnsureSkin();
-  test::RegisteredWindow window({});
+  test::AttachedFrame window({});
   ASSERT_TRUE(Skin().SetBackgroundImageFromBytes(assets::kBackgroundPicture.data,
                                                  assets::kBackgroundPicture.size));
   const BackgroundSnapshot before = BackgroundSnapshot::Of(window.get());
@@ -290,7 +293,7 @@ TEST(PictureSizeLimitWithoutCom, StillRefusesAPictureBeyondItByBytesAndByFile) {
 }
 
 TEST(SetBackgroundColor, DropsThePictureButKeepsItsSizesAndColour) {
-  test::RegisteredWindow window({});
+  test::AttachedFrame window({});
   ASSERT_TRUE(Skin().SetBackgroundImageFromBytes(assets::kBackgroundPicture.data,
                                                  assets::kBackgroundPicture.size));
   const COLORREF sampled = g_background.BackgroundColor;
@@ -309,7 +312,7 @@ TEST(SetBackgroundColor, DropsThePictureButKeepsItsSizesAndColour) {
 }
 
 TEST(SetFaceColor, RedrawsOnlyOnAChangeAndTakesTheSystemColourForMinusOne) {
-  test::RegisteredWindow window({});
+  test::AttachedFrame window({});
   RenderFrame(window.get(), true);
   HBITMAP cache = CacheBitmap(window.get());
   Skin().SetFaceColor(Skin().GetFaceColor());

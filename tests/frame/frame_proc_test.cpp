@@ -587,17 +587,36 @@ TEST(FrameProc, ActivationBurstsRepaintTheEdgesOnceMoreAfterTheLast) {
   const DWORD last = GetTickCount();
   int ticks = 0;
   DWORD firstTick = 0;
-  while (GetTickCount() - last < 600) {
+  UINT_PTR marker = 0;
+  bool markerCame = false;
+  // Counts the frame's ticks until the first, then until a marker timer of
+  // a few of its periods comes: a timer that went on would be due again
+  // before the marker, and the system hands out the earliest due first.
+  const auto pump = [&] {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == WM_TIMER && message.hwnd == window.get() &&
           message.wParam == kFrameTimerId) {
         if (!ticks++) firstTick = GetTickCount();
       }
+      if (message.message == WM_TIMER && !message.hwnd && marker && message.wParam == marker) {
+        markerCame = true;
+        continue;
+      }
       DispatchMessageA(&message);
     }
     Sleep(5);
-  }
+  };
+  const auto waitFor = [&](const auto& done) {
+    const DWORD start = GetTickCount();
+    while (!done() && GetTickCount() - start < test::kDefaultWaitLimit) pump();
+    return done();
+  };
+  ASSERT_TRUE(waitFor([&] { return ticks > 0; })) << "the edges are repainted after the last";
+  marker = SetTimer(nullptr, 0, 3 * kFrameTimerMilliseconds, nullptr);
+  ASSERT_NE(marker, 0u);
+  EXPECT_TRUE(waitFor([&] { return markerCame; }));
+  KillTimer(nullptr, marker);
   EXPECT_EQ(ticks, 1) << "one-shot, restarted by each activation";
   EXPECT_GE(firstTick - last, 90u) << "counted from the last activation";
   EXPECT_EQ(window.CountOf(WM_TIMER), 0) << "its own timer is not forwarded";

@@ -20,7 +20,9 @@ constexpr std::uint32_t kGround = 0x406080;
 class ItemCanvas {
  public:
   explicit ItemCanvas(COLORREF ground = RGB(0x40, 0x60, 0x80))
-      : screen_(nullptr), dc_(screen_.get()), bitmap_(CreateCompatibleBitmap(screen_.get(), 100, 80)),
+      : screen_(nullptr),
+        dc_(screen_.get()),
+        bitmap_(CreateCompatibleBitmap(screen_.get(), 100, 80)),
         selection_(dc_.get(), bitmap_.get()) {
     test::EnsureSkin();
     HBRUSH brush = CreateSolidBrush(ground);
@@ -186,7 +188,8 @@ TEST(DrawSkinItem, TextsAreWhiteWithADarkHaloAndEmptyTextsDrawNothing) {
     EXPECT_GT(lightOnBlack("cf-site"), lightOnBlack("cf site"));
     EXPECT_GT(lightOnBlack("a--b"), lightOnBlack("a-b"));
   }
-  for (std::int32_t type : {std::int32_t{kStatusTextItem}, std::int32_t{kTabItem}, std::int32_t{5}}) {
+  for (std::int32_t type :
+       {std::int32_t{kStatusTextItem}, std::int32_t{kTabItem}, std::int32_t{5}}) {
     ItemCanvas canvas;
     SkinItem item = Item(type, 0, 60, 26);
     item.szText = std::string(type == 5 ? "any" : "");
@@ -219,7 +222,7 @@ void DrawHaloTextStringByString(HDC dc, const wchar_t* text, GpFont* font, int x
 struct HaloCase {
   const char* what;
   const char* text;  // UTF-8
-  bool caption;  // the caption font, else the item font
+  bool caption;      // the caption font, else the item font
   int x, y, width, height;
   bool centred;
   BYTE textAlpha = 255;  // of the white copy

@@ -1,4 +1,4 @@
-// Rendering the frame of a registered window into its caches, read back
+// Rendering the frame of an attached window into its caches, read back
 // pixel by pixel.
 #include <gtest/gtest.h>
 
@@ -18,19 +18,19 @@ using namespace skin;
 
 namespace {
 
+using test::AttachedFrame;
 using test::Near;
 using test::Over;
-using test::RegisteredWindow;
 
 constexpr ARGB kBlue = 0xFF3060A0;
 constexpr ARGB kRed = 0xFFD02010;
 constexpr ARGB kGreen = 0xFF10C040;
 
-std::uint32_t CachePixel(const RegisteredWindow& w, int x, int y) {
+std::uint32_t CachePixel(const AttachedFrame& w, int x, int y) {
   return test::ReadPixels(w.cache(), x, y, 1, 1).at(0, 0);
 }
 
-std::uint32_t BackPixel(const RegisteredWindow& w, int x, int y) {
+std::uint32_t BackPixel(const AttachedFrame& w, int x, int y) {
   return test::ReadPixels(w.back(), x, y, 1, 1).at(0, 0);
 }
 
@@ -45,7 +45,7 @@ bool HasRoundRegion(HWND window, int width, int height) {
 }
 
 TEST(RenderFrame, LaysOutTheMainWindowAsInTheWorkedExample) {
-  RegisteredWindow window({});
+  AttachedFrame window({});
   ASSERT_TRUE(Skin().SetBackgroundImageFromBytes(assets::kBackgroundPicture.data,
                                                  assets::kBackgroundPicture.size));
   WindowRecord& record = window.record();
@@ -61,7 +61,7 @@ TEST(RenderFrame, LaysOutTheMainWindowAsInTheWorkedExample) {
 // One colour everywhere under the banner makes every layer's pixel
 // predictable: the sprite's cell composited over what lies beneath.
 TEST(RenderFrame, DrawsEachLayerFromTheSpriteOverTheBackground) {
-  RegisteredWindow window({});
+  AttachedFrame window({});
   test::UsePicture(test::MakePicture(600, 400, kBlue));
   const std::uint32_t blue = kBlue & 0xFFFFFF;
   ASSERT_EQ(test::Rgb(g_background.BackgroundColor), blue);
@@ -110,9 +110,9 @@ TEST(RenderFrame, PlacesThePictureRightAlignedAndFadesItsLeftEdge) {
       {"a short picture above its last row", 623, 60, 400, 50, true},
   };
   for (const PictureCase& c : cases) {
-    RegisteredWindow::Options options;
+    AttachedFrame::Options options;
     options.width = c.windowWidth;
-    RegisteredWindow window(options);
+    AttachedFrame window(options);
     test::UsePicture(test::MakePicture(600, c.pictureHeight, kRed, 100, kGreen));
     const std::uint32_t gloss = test::SpritePixel(0, c.y);
     const std::uint32_t under =
@@ -145,9 +145,9 @@ TEST(RenderFrame, FadesTheLeftEdgeOnlyWhenThePictureIsNarrower) {
   constexpr std::uint32_t kFadeBlue = 0x0000FF;
   constexpr ARGB kOutline = 0x96000000;
   for (const FadeCase& c : cases) {
-    RegisteredWindow::Options options;
+    AttachedFrame::Options options;
     options.banner = kB;
-    RegisteredWindow window(options);
+    AttachedFrame window(options);
     test::UsePicture(test::MakePicture(c.pictureWidth, 400, kGreen, kRedColumns, kPureRed));
     const std::uint32_t brush = test::Rgb(g_background.BackgroundColor);
     g_background.BackgroundColor = RGB(0, 0, 255);
@@ -195,7 +195,7 @@ TEST(RenderFrame, FadesTheLeftEdgeOnlyWhenThePictureIsNarrower) {
 }
 
 TEST(RenderFrame, ForceZeroAtTheSameSizeDrawsNothingAndForceOneRedrawsAll) {
-  RegisteredWindow window({});
+  AttachedFrame window({});
   RenderFrame(window.get(), true);
   const HBITMAP first = ReadPropAs<HBITMAP>(window.get(), prop::kCacheBitmap);
   const HBITMAP firstBack = ReadPropAs<HBITMAP>(window.get(), prop::kBackBitmap);
@@ -216,7 +216,7 @@ TEST(RenderFrame, ForceZeroAtTheSameSizeDrawsNothingAndForceOneRedrawsAll) {
 }
 
 TEST(RenderFrame, ASizeChangeRendersWithoutForce) {
-  RegisteredWindow window({});
+  AttachedFrame window({});
   RenderFrame(window.get(), true);
   const HBITMAP first = ReadPropAs<HBITMAP>(window.get(), prop::kCacheBitmap);
   SetWindowPos(window.get(), nullptr, 0, 0, 700, 500, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -227,10 +227,10 @@ TEST(RenderFrame, ASizeChangeRendersWithoutForce) {
 }
 
 TEST(RenderFrame, PlacesCaptionButtonsFromTheRightSharingTheMaximiseSlot) {
-  RegisteredWindow::Options options;
+  AttachedFrame::Options options;
   options.maximize = true;
   options.help = false;
-  RegisteredWindow window(options);
+  AttachedFrame window(options);
   RenderFrame(window.get(), true);
   const WindowRecord& record = window.record();
   const int W = 623;
@@ -264,15 +264,15 @@ TEST(RenderFrame, DrawsTheGripOnlyWhenSizableAndNotMaximised) {
     }
   }
   ASSERT_GE(gx, 0);
-  RegisteredWindow plain({});
+  AttachedFrame plain({});
   RenderFrame(plain.get(), true);
   const int px = 623 - 14 + (gx - 180);
   const int py = 462 - 14 + (gy - 26);
   const std::uint32_t withoutGrip = CachePixel(plain, px, py);
   for (const StatusCase& c : cases) {
-    RegisteredWindow::Options options;
+    AttachedFrame::Options options;
     options.sizable = c.sizable;
-    RegisteredWindow window(options);
+    AttachedFrame window(options);
     SetMaximized(window.get(), c.maximized);
     RenderFrame(window.get(), true);
     const WindowRecord& record = window.record();
@@ -287,9 +287,9 @@ TEST(RenderFrame, DrawsTheGripOnlyWhenSizableAndNotMaximised) {
 }
 
 TEST(RenderFrame, WithoutAStatusBarThePanelRunsToTheBottomBorder) {
-  RegisteredWindow::Options options;
+  AttachedFrame::Options options;
   options.status = 0;
-  RegisteredWindow window(options);
+  AttachedFrame window(options);
   RenderFrame(window.get(), true);
   EXPECT_EQ(window.record().nStatusItem, 0);
   EXPECT_EQ(CachePixel(window, 300, 462 - 4), test::Rgb(Resources().FaceColor));
@@ -298,7 +298,7 @@ TEST(RenderFrame, WithoutAStatusBarThePanelRunsToTheBottomBorder) {
 
 // Leftmost column from x in the title rows where the finished frame differs
 // from the back cache (which has no title).
-int FirstDrawnColumn(const RegisteredWindow& window, int from) {
+int FirstDrawnColumn(const AttachedFrame& window, int from) {
   const test::Pixels front = test::ReadPixels(window.cache(), 0, 5, 200, 18);
   const test::Pixels back = test::ReadPixels(window.back(), 0, 5, 200, 18);
   for (int x = from; x < 200; ++x) {
@@ -310,9 +310,9 @@ int FirstDrawnColumn(const RegisteredWindow& window, int from) {
 }
 
 TEST(RenderFrame, StartsTheTitleAfterTheIconOrAtTheLeftWithoutOne) {
-  RegisteredWindow::Options options;
+  AttachedFrame::Options options;
   options.caption = "Title";
-  RegisteredWindow window(options);
+  AttachedFrame window(options);
 
   const HICON appIcon = Resources().AppIcon;
   Resources().AppIcon = nullptr;
@@ -341,15 +341,19 @@ TEST(RenderFrame, StartsTheTitleAfterTheIconOrAtTheLeftWithoutOne) {
 
 TEST(RenderFrame, AWindowWithoutARecordGetsTheFrameButNoItems) {
   // A window the registry does not know, whose index property names the
-  // record of another window: a lookup through it would lay that one out.
-  RegisteredWindow other({});
+  // record of another, narrower window: a lookup through it would lay that
+  // one out at this width.
+  AttachedFrame::Options narrower;
+  narrower.width = 500;
+  AttachedFrame other(narrower);
+  const int closeLeft = other.record().Item(1).nLeft;
   test::TestWindow window(100, 100, 623, 462, WS_POPUP);
   SetBannerHeight(window.get(), 80);
   SetStatusHeight(window.get(), 26);
   WriteProp(window.get(), prop::kRegistryIndex,
             static_cast<std::intptr_t>(g_windowRegistry->records.size()));
   RenderFrame(window.get(), true);
-  EXPECT_EQ(other.record().Item(1).nLeft, 0) << "not laid out";
+  EXPECT_EQ(other.record().Item(1).nLeft, closeLeft) << "not laid out again";
   const test::Pixels panel =
       test::ReadPixels(ReadPropAs<HDC>(window.get(), prop::kCacheDC), 300, 200, 1, 1);
   EXPECT_EQ(panel.at(0, 0), test::Rgb(Resources().FaceColor));
@@ -358,7 +362,7 @@ TEST(RenderFrame, AWindowWithoutARecordGetsTheFrameButNoItems) {
 }
 
 TEST(RenderFrame, ThousandsOfRendersLeakNoGdiObjectsOrMemory) {
-  RegisteredWindow window({});
+  AttachedFrame window({});
   ASSERT_TRUE(Skin().SetBackgroundImageFromBytes(assets::kBackgroundPicture.data,
                                                  assets::kBackgroundPicture.size));
   for (int i = 0; i < 50; ++i) RenderFrame(window.get(), true);  // warm-up
@@ -428,7 +432,7 @@ TEST(RedrawAllWindows, ANewFaceColourReachesTheScreenOfAPaintedWindow) {
 }
 
 TEST(ReleaseRenderCaches, DeletesTheDCsAndBitmapsAndRemovesTheirProperties) {
-  RegisteredWindow window({});
+  AttachedFrame window({});
   RenderFrame(window.get(), true);
   const HDC cache = window.cache();
   const HBITMAP bitmap = ReadPropAs<HBITMAP>(window.get(), prop::kCacheBitmap);
@@ -450,7 +454,7 @@ namespace {
 // The outline is one pixel wide on each side of (2, B, W - 5, H - B - S - 3),
 // over the plain background (no picture), the gloss in the banner rows.
 TEST(RenderFrame, OutlinesThePanelWithAOnePixelLine) {
-  RegisteredWindow window({});
+  AttachedFrame window({});
   Skin().SetBackgroundColor(RGB(0x30, 0x60, 0xA0));
   const std::uint32_t ground = 0x3060A0;
   const std::uint32_t outlined = Over(0x96000000, ground);

@@ -77,9 +77,8 @@ int SpriteColumnOf(std::int32_t id) {
 // button: the row closest, over the whole box, to the cell drawn over the
 // back cache.
 int RowShown(HWND window, const SkinItem& button) {
-  const test::Pixels front = test::ReadPixels(ReadPropAs<HDC>(window, prop::kCacheDC),
-                                              button.nLeft, button.nTop, button.nWidth,
-                                              button.nHeight);
+  const test::Pixels front = test::ReadPixels(ReadPropAs<HDC>(window, prop::kCacheDC), button.nLeft,
+                                              button.nTop, button.nWidth, button.nHeight);
   const test::Pixels back = test::ReadPixels(ReadPropAs<HDC>(window, prop::kBackDC), button.nLeft,
                                              button.nTop, button.nWidth, button.nHeight);
   int best = -1;
@@ -148,8 +147,8 @@ TEST(BannerMouse, MovingOverAButtonOrTabLightsOnlyIt) {
     SCOPED_TRACE(c.what);
     const LRESULT result = SendMouseAt(w, WM_MOUSEMOVE, c.point);
     EXPECT_EQ(RecordOf(w).nHotItem, c.hot);
-    EXPECT_EQ(HotPositions(w), c.hot == -1 ? std::vector<std::int32_t>{}
-                                           : std::vector<std::int32_t>{c.hot});
+    EXPECT_EQ(HotPositions(w),
+              c.hot == -1 ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{c.hot});
     if (c.hot != -1 && RecordOf(w).Item(c.hot).nType == kCaptionButtonItem) {
       EXPECT_EQ(RowShown(w, RecordOf(w).Item(c.hot)), sprite::kButtonHotRow);
     }

@@ -29,6 +29,7 @@
 #include "skin/core/window_properties.h"
 #include "skin/engine/skin_objects.h"
 #include "tests/support/test_bytes.h"
+#include "tests/support/attached_window.h"
 #include "tests/support/test_windows.h"
 #include "win32/icon_resource.h"
 #include "win32/text_conversion.h"
@@ -780,9 +781,9 @@ std::string Differences(const BackgroundLook& a, const BackgroundLook& b) {
   return differ;
 }
 
-std::vector<test::Pixels> PixelsOf(const std::vector<const test::RegisteredWindow*>& windows) {
+std::vector<test::Pixels> PixelsOf(const std::vector<const test::AttachedFrame*>& windows) {
   std::vector<test::Pixels> pixels;
-  for (const test::RegisteredWindow* window : windows) {
+  for (const test::AttachedFrame* window : windows) {
     const int width = static_cast<int>(ReadProp(window->get(), prop::kCacheWidth));
     const int height = static_cast<int>(ReadProp(window->get(), prop::kCacheHeight));
     pixels.push_back(test::ReadPixels(window->cache(), 0, 0, width, height));
@@ -862,16 +863,16 @@ TEST_F(BackgroundCampaign, SetBackgroundImageFromBytesChangesNothingWhenItFails)
 // Two small registered windows of different layouts.
 class BackgroundCampaignWithWindows : public BackgroundCampaign {
  protected:
-  static test::RegisteredWindow::Options Small() {
-    test::RegisteredWindow::Options o;
+  static test::AttachedFrame::Options Small() {
+    test::AttachedFrame::Options o;
     o.x = 20;
     o.y = 20;
     o.width = 240;
     o.height = 140;
     return o;
   }
-  static test::RegisteredWindow::Options WithMaximise() {
-    test::RegisteredWindow::Options o;
+  static test::AttachedFrame::Options WithMaximise() {
+    test::AttachedFrame::Options o;
     o.x = 300;
     o.y = 20;
     o.width = 200;
@@ -886,8 +887,8 @@ class BackgroundCampaignWithWindows : public BackgroundCampaign {
   std::vector<test::Pixels> Pixels() const { return PixelsOf({&first_, &second_}); }
   BackgroundLook Look() const { return LookOf({first_.get(), second_.get()}); }
 
-  test::RegisteredWindow first_{Small()};
-  test::RegisteredWindow second_{WithMaximise()};
+  test::AttachedFrame first_{Small()};
+  test::AttachedFrame second_{WithMaximise()};
 };
 
 // Damaged inputs, some of which load: after each one that fails, both

@@ -6,6 +6,7 @@
 
 #include "skin/core/skin_manager.h"
 #include "skin/core/window_properties.h"
+#include "skin/core/window_registry.h"
 #include "tests/support/test_windows.h"
 
 using namespace skin;
@@ -53,8 +54,9 @@ LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 AttachedWindow::AttachedWindow(int x, int y, int width, int height, DWORD style) {
   EnsureSkin();
-  window_ = CreateWindowExA(0, RegisterTestClass("SkinRecordingTestWindow", RecordingProc), "", style, x, y, width, height, nullptr, nullptr,
-                            GetModuleHandleA(nullptr), nullptr);
+  window_ =
+      CreateWindowExA(0, RegisterTestClass("SkinRecordingTestWindow", RecordingProc), "", style, x,
+                      y, width, height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   Recordings()[window_];
 }
 
@@ -117,8 +119,24 @@ bool AttachedWindow::CloseButtonClicks() {
   return closes() > before;
 }
 
+AttachedFrame::AttachedFrame(const Options& o)
+    : AttachedWindow(o.x, o.y, o.width, o.height, WS_POPUP | WS_VISIBLE) {
+  SetWindowTextA(get(), o.caption);
+  Attach(AttachOptions()
+             .Banner(o.banner)
+             .Status(o.status)
+             .Minimize(o.minimize)
+             .Maximize(o.maximize)
+             .Help(o.help)
+             .MainMenu(o.mainMenu)
+             .Sizable(o.sizable));
+}
+
+WindowRecord& AttachedFrame::record() const { return *FindRecord(get()); }
+
 LRESULT SendMouse(HWND window, UINT message, int x, int y, WPARAM keys) {
-  return SendMessageA(window, message, keys, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+  return SendMessageA(window, message, keys,
+                      MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
 }
 
 }  // namespace test

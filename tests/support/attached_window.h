@@ -9,6 +9,10 @@
 #include <optional>
 #include <vector>
 
+namespace skin {
+struct WindowRecord;
+}
+
 namespace test {
 
 struct RecordedMessage {
@@ -98,6 +102,23 @@ class AttachedWindow {
 
  private:
   HWND window_;
+};
+
+// A visible popup window attached with the main window's layout unless
+// told otherwise (banner 80, status bar 26, minimise and help buttons, no
+// maximise), for tests of what the frame draws and keeps.
+class AttachedFrame : public AttachedWindow {
+ public:
+  struct Options {
+    int x = 100, y = 100, width = 623, height = 462;
+    int banner = 80, status = 26;
+    bool minimize = true, maximize = false, help = true, mainMenu = false;
+    bool sizable = false;
+    const char* caption = "";
+  };
+  explicit AttachedFrame(const Options& options);
+  // The window's entry in the registry.
+  skin::WindowRecord& record() const;
 };
 
 // Sends a mouse message with client coordinates.

@@ -127,8 +127,7 @@ std::vector<SeenMessageBox> MessageBoxAnswerer::Seen() const {
 
 std::vector<SeenMessageBox> MessageBoxAnswerer::WaitFor(size_t count,
                                                         DWORD limitMilliseconds) const {
-  const DWORD start = GetTickCount();
-  while (Seen().size() < count && GetTickCount() - start < limitMilliseconds) PumpMessages(20);
+  PumpUntil([&] { return Seen().size() >= count; }, limitMilliseconds);
   return Seen();
 }
 

@@ -5,10 +5,12 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "tests/support/import_patch.h"
+#include "tests/support/test_windows.h"
 
 namespace test {
 
@@ -70,6 +72,15 @@ class ShellOpenRecorder {
     return addresses;
   }
   const std::vector<ShellOpen>& opens() const { return g_shellOpens; }
+  // The addresses opened so far, sorted, once there are at least count of
+  // them or the wait limit is over.
+  std::vector<std::string> WaitForAddresses(size_t count) const {
+    PumpUntil([count] { return g_shellOpens.size() >= count; });
+    std::vector<std::string> addresses;
+    for (const ShellOpen& open : g_shellOpens) addresses.push_back(open.address);
+    std::sort(addresses.begin(), addresses.end());
+    return addresses;
+  }
   // The files and addresses given to ShellExecuteW (UTF-8).
   bool installedWide() const { return widePatch_.patched(); }
   const std::vector<ShellOpen>& wideOpens() const { return g_wideShellOpens; }

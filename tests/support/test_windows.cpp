@@ -6,12 +6,8 @@
 #include <algorithm>
 
 #include "skin/core/drawing_resources.h"
-#include "skin/core/frame_settings.h"
-#include "skin/core/window_properties.h"
 #include "skin/core/window_registry.h"
 #include "skin/engine/skin_objects.h"
-#include "skin/frame/painting.h"
-#include "skin/frame/rendering.h"
 
 using namespace skin;
 
@@ -76,6 +72,31 @@ void PumpMessages(DWORD milliseconds) {
   } while (GetTickCount() - start < milliseconds);
 }
 
+namespace {
+
+constexpr UINT kMarkerMessage = WM_APP + 0x2A7;
+bool g_markerSeen = false;
+
+LRESULT CALLBACK MarkerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kMarkerMessage) {
+    g_markerSeen = true;
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+bool PumpPastMarker(DWORD limitMilliseconds) {
+  // A message-only window of the first thread that asks, for the process.
+  static const HWND window =
+      CreateWindowExA(0, RegisterTestClass("SkinTestMarkerWindow", MarkerProc), "", 0, 0, 0, 0, 0,
+                      HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr), nullptr);
+  g_markerSeen = false;
+  if (!PostMessageA(window, kMarkerMessage, 0, 0)) return false;
+  return PumpUntil([] { return g_markerSeen; }, limitMilliseconds);
+}
+
 Pixels ReadPixels(HDC dc, int x, int y, int width, int height) {
   Pixels pixels;
   pixels.width = width;
@@ -115,68 +136,6 @@ Pixels ReadBitmap(HBITMAP bitmap) {
 }  // namespace test
 
 namespace test {
-namespace {
-
-LRESULT CALLBACK CachePaintingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_PAINT: PaintFromCache(window); return 0;
-    case WM_ERASEBKGND: EraseFromCache(window, reinterpret_cast<HDC>(wParam)); return 1;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
-}  // namespace
-
-RegisteredWindow::RegisteredWindow(const Options& o)
-    : window_(CreateWindowExA(0, RegisterTestClass("SkinRegisteredTestWindow", CachePaintingProc),
-                              o.caption, WS_POPUP | WS_VISIBLE, o.x, o.y, o.width, o.height,
-                              nullptr, nullptr, GetModuleHandleA(nullptr), nullptr)) {
-  EnsureSkin();
-  auto record = std::make_unique<WindowRecord>();
-  record->hWnd = window_;
-  AddItem(*record, kCaptionButtonItem, kCloseButton, 0, 1, 40, 19, nullptr, std::nullopt);
-  if (o.maximize) {
-    AddItem(*record, kCaptionButtonItem, kMaximizeButton, 0, 1, 27, 19, nullptr, std::nullopt);
-    AddItem(*record, kCaptionButtonItem, kRestoreButton, 0, 1, 27, 19, nullptr, std::nullopt);
-    record->Item(3).bVisible = 0;
-    WriteProp(window_, prop::kHasMaximizeBox, 1);
-  }
-  if (o.minimize) {
-    AddItem(*record, kCaptionButtonItem, kMinimizeButton, 0, 1, 27, 19, nullptr, std::nullopt);
-  }
-  if (o.mainMenu) {
-    AddItem(*record, kCaptionButtonItem, kMainMenuButton, 0, 1, 27, 19, nullptr, std::nullopt);
-  }
-  if (o.help)
-    AddItem(*record, kCaptionButtonItem, kHelpButton, 0, 1, 27, 19, nullptr, std::nullopt);
-  if (o.status > 0) {
-    record->nStatusItem = AddItem(*record, kStatusTextItem, 0, 0, 1, 27, 19, nullptr, std::nullopt);
-  }
-  // As attaching stores them: the engine's copies and their properties.
-  SetBannerHeight(window_, o.banner);
-  SetStatusHeight(window_, o.status);
-  SetSizable(window_, o.sizable);
-  g_windowRegistry->records.push_back(std::move(record));
-  WriteProp(window_, prop::kRegistryIndex,
-            static_cast<std::intptr_t>(g_windowRegistry->records.size()));
-}
-
-RegisteredWindow::~RegisteredWindow() {
-  auto& records = g_windowRegistry->records;
-  records.erase(
-      std::remove_if(records.begin(), records.end(),
-                     [this](const std::unique_ptr<WindowRecord>& r) { return r->hWnd == window_; }),
-      records.end());
-  for (size_t i = 0; i < records.size(); ++i) {
-    WriteProp(records[i]->hWnd, prop::kRegistryIndex, static_cast<std::intptr_t>(i + 1));
-  }
-  ReleaseRenderCaches(window_);
-  DestroyWindow(window_);
-}
-
-WindowRecord& RegisteredWindow::record() const { return *FindRecord(window_); }
-HDC RegisteredWindow::cache() const { return ReadPropAs<HDC>(window_, prop::kCacheDC); }
-HDC RegisteredWindow::back() const { return ReadPropAs<HDC>(window_, prop::kBackDC); }
 
 void ExpectBox(const SkinItem& item, int left, int top, int width, int height) {
   EXPECT_EQ(item.nLeft, left);

@@ -10,7 +10,6 @@
 
 namespace skin {
 struct SkinItem;
-struct WindowRecord;
 }  // namespace skin
 
 namespace test {
@@ -71,6 +70,27 @@ RECT RectInParent(HWND window);
 // time those that arrive.
 void PumpMessages(DWORD milliseconds = 0);
 
+// How long a test waits for a state before it gives up: generous for a cold
+// Wine on a loaded machine, since a state that comes ends the wait at once.
+constexpr DWORD kDefaultWaitLimit = 20000;  // ms
+
+// Pumps this thread's messages until the condition holds or the limit is
+// over; whether it holds. The tests' one way to wait: for a state, never
+// for a time.
+template <typename Condition>
+bool PumpUntil(Condition condition, DWORD limitMilliseconds = kDefaultWaitLimit) {
+  const DWORD start = GetTickCount();
+  while (!condition() && GetTickCount() - start < limitMilliseconds) PumpMessages(10);
+  return condition();
+}
+
+// Posts a marker to this thread's queue and pumps until it is dispatched:
+// what was posted to the thread before it, and what that led to at once
+// (a message box, say), has been handled by then. The way to show that
+// something did not happen without waiting for a time. Whether the marker
+// came within the limit.
+bool PumpPastMarker(DWORD limitMilliseconds = kDefaultWaitLimit);
+
 // Counts the WM_ERASEBKGND that one window of this thread is sent while it
 // lives (BeginPaint sends it when the update region was invalidated with
 // erase). One at a time.
@@ -112,33 +132,6 @@ Pixels ReadBitmap(HBITMAP bitmap);
 }  // namespace test
 
 namespace test {
-
-// A top-level popup window entered in the window registry by hand, as
-// attaching does: a record with the given caption buttons (close always),
-// a status item when the status bar is higher than 0, and the properties
-// the renderer reads. Its procedure paints from the render cache. The
-// record is removed and the caches released at the end.
-class RegisteredWindow {
- public:
-  struct Options {
-    int x = 100, y = 100, width = 623, height = 462;
-    int banner = 80, status = 26;
-    bool minimize = true, maximize = false, help = true, mainMenu = false;
-    bool sizable = false;
-    const char* caption = "";
-  };
-  explicit RegisteredWindow(const Options& options);
-  ~RegisteredWindow();
-  RegisteredWindow(const RegisteredWindow&) = delete;
-  RegisteredWindow& operator=(const RegisteredWindow&) = delete;
-  HWND get() const { return window_; }
-  skin::WindowRecord& record() const;
-  HDC cache() const;
-  HDC back() const;
-
- private:
-  HWND window_;
-};
 
 // The highest GDI handle slot in use, measured by creating a few objects.
 // Wine reports no GDI object counts (GetGuiResources gives 0) but reuses
