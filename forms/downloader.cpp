@@ -486,7 +486,8 @@ std::string WithoutFragment(const std::string& address) {
 // came from by the platform, or the reason it is not followed.
 DownloadEnd RedirectTarget(HINTERNET request, const std::string& from, std::string& to) {
   std::vector<wchar_t> location(kLongestDownloadAddress + 1);
-  DWORD size = static_cast<DWORD>(location.size() * sizeof(wchar_t));
+  // The buffer's length in bytes, as the platform takes it.
+  DWORD size = static_cast<DWORD>(location.size()) * DWORD{sizeof(wchar_t)};
   if (!HttpQueryInfoW(request, HTTP_QUERY_LOCATION, location.data(), &size, nullptr)) {
     // No Location at all is an answer of its own (kHttpStatus); one too
     // long for the buffer is an address too long to follow.
