@@ -87,23 +87,24 @@ bool NavigationUnderWay() {
   return false;
 }
 
+// A fresh display has the pointer in its middle, over a soak's windows: a
+// move under it at a moment of its own (a page shown there, say) would make
+// the window's tooltip or load the hand cursor in the middle of the count.
+// The pointer goes to the screen's last pixel, where no soak window lies.
+void ParkPointerOffTheWindows() {
+  SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+}
+
 struct Levels {
   unsigned gdiSlots;
   int windows;
   std::size_t privateBytes;
 };
 
-// Pumps the messages until no navigation is under way. What is checked
-// afterwards is what is left, never the time, so the waiting is bounded for
-// the whole program rather than per call: a notification window that
-// lingers must not make every one of a hundred cycles wait out its bound.
-void SettleNavigations() {
-  static int waitsLeft = 600;  // of 50 ms each: half a minute in all
-  test::PumpMessages();
-  while (waitsLeft > 0 && NavigationUnderWay()) {
-    --waitsLeft;
-    test::PumpMessages(50);
-  }
+// Pumps the messages until no navigation is under way (each one ends soon:
+// the article's address is a port that refuses); whether none is.
+bool SettleNavigations(DWORD limitMilliseconds = test::kDefaultWaitLimit) {
+  return test::PumpUntil([] { return !NavigationUnderWay(); }, limitMilliseconds);
 }
 
 Levels Measure() {
@@ -328,6 +329,7 @@ HWND MakePage() {
 }
 
 TEST(Soak, TabCyclesAdoptShowAndLetGoOfTheirPagesAndLeakNothing) {
+  ParkPointerOffTheWindows();
   AttachedWindow window(60, 60, 623, 462);
   ASSERT_TRUE(AttachMainLike(window));
   ShowWindow(window.get(), SW_SHOWNOACTIVATE);
@@ -385,8 +387,10 @@ TEST(Soak, TabCyclesAdoptShowAndLetGoOfTheirPagesAndLeakNothing) {
 // and destroyed.
 
 constexpr int kPreviewCycles = 100;
+constexpr DWORD kCycleSettleLimit = 2000;  // ms
 
 TEST(Soak, PreviewWindowsOpenAndCloseAndLeakNothing) {
+  ParkPointerOffTheWindows();
   ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
   test::EnsureSkin();
   Mistakes mistakes;
@@ -413,14 +417,14 @@ TEST(Soak, PreviewWindowsOpenAndCloseAndLeakNothing) {
       mistakes.Add("preview " + std::to_string(step) + " has no window or no browser box");
     }
     test::PumpMessages();
-    for (int waits = 0; waitForCover && waits < 1000 && !coverShown(preview); ++waits) {
-      test::PumpMessages(10);
-    }
+    if (waitForCover) test::PumpUntil([&] { return coverShown(preview); });
     DestroyWindow(window);
     // The navigation to the article page ends, failed or not, before the
     // next window opens: navigations piling up (a slow name lookup) would
-    // raise the heap's high-water mark, though nothing leaks.
-    SettleNavigations();
+    // raise the heap's high-water mark, though nothing leaks. A notification
+    // window may linger a while on a loaded machine: a cycle waits for it a
+    // little, the measure at the end for as long as it takes.
+    SettleNavigations(kCycleSettleLimit);
     if (IsWindow(window)) {
       mistakes.Add("preview " + std::to_string(step) + " outlives DestroyWindow");
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "skin/core/drawing_resources.h"
 #include "skin/core/window_registry.h"
@@ -150,7 +151,13 @@ void ExpectBox(const SkinItem& item, int left, int top, int width, int height) {
 }
 
 unsigned GdiHandleHighWater() {
-  HBRUSH brushes[16];
+  // Wine hands out the freed slots first, the last freed first, and fresh
+  // ones above every slot used so far only when none is free. A few probes
+  // would land on whichever slots were freed last; probes enough to use up
+  // every free slot end on fresh ones, whose highest is then the number in
+  // use (plus the probes) whatever order the slots were freed in.
+  constexpr int kProbes = 4096;  // far above the slots a test program frees
+  std::vector<HBRUSH> brushes(kProbes);
   unsigned highest = 0;
   for (HBRUSH& brush : brushes) {
     brush = CreateSolidBrush(RGB(1, 2, 3));

@@ -133,9 +133,10 @@ Pixels ReadBitmap(HBITMAP bitmap);
 
 namespace test {
 
-// The highest GDI handle slot in use, measured by creating a few objects.
-// Wine reports no GDI object counts (GetGuiResources gives 0) but reuses
-// freed handle slots, so objects that leak show as a growing high-water mark.
+// A mark of the GDI objects in use: Wine reports no counts (GetGuiResources
+// gives 0), so the mark is the highest slot of new objects made until every
+// freed slot is taken. It grows by one for each object that leaks, and the
+// order in which objects were freed does not move it.
 unsigned GdiHandleHighWater();
 
 // The process's private bytes (committed private memory).
