@@ -85,6 +85,9 @@ struct WindowRecord {
   // Where a press in the banner of a maximised window began: moving on from
   // there restores the window under the mouse and drags it.
   std::optional<POINT> ptDragFrom;
+  // Whether the client leave notification is armed ("Quelt_bTracking" says
+  // so for readers; it is never read back, as any program can write it).
+  bool bTrackingLeave = false;
   // Whether a non-client leave notification is armed (the mouse over a
   // caption button that answers a system hit code).
   bool bTrackingNonClient = false;

@@ -54,14 +54,12 @@ bool CarriesPointer(UINT message) {
   }
 }
 
-// The id of the guard's subclass.
-constexpr UINT_PTR kTooltipGuardId = 1;
-
-// The guarded controls that exist, with their owners: a control leaves the
-// list when it is destroyed, by whoever.
+// The guarded controls that exist, with their owners and the control's own
+// procedure: a control leaves the list when it is destroyed, by whoever.
 struct GuardedTooltip {
   HWND tooltip;
   HWND owner;
+  WNDPROC control;
 };
 std::vector<GuardedTooltip> g_guarded;
 
@@ -83,23 +81,24 @@ LRESULT SendToTooltip(HWND tooltip, UINT message, WPARAM wParam, const void* add
   return result;
 }
 
-// The subclass over the program's tooltip controls: a pointer message sent
+// The procedure over the program's tooltip controls: a pointer message sent
 // from another thread or process is dropped before the control sees it.
-// (Posted ones never reach here: DropPostedPointerMessages.)
-LRESULT CALLBACK TooltipGuard(HWND tooltip, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                              DWORD_PTR /*data*/) {
-  if (message == WM_NCDESTROY) {
-    RemoveWindowSubclass(tooltip, TooltipGuard, id);
-    if (const auto guarded = FindGuarded(tooltip); guarded != g_guarded.end()) {
-      g_guarded.erase(guarded);
-    }
-  }
+// (Posted ones never reach here: DropPostedPointerMessages.) A window
+// procedure of its own and not the common controls' subclass: that one
+// looks its chain up in a window property for every message, twice, and
+// every mouse move relayed to the control would pay for both reads (server
+// round trips under Wine).
+LRESULT CALLBACK TooltipGuard(HWND tooltip, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto guarded = FindGuarded(tooltip);
+  if (guarded == g_guarded.end()) return DefWindowProcW(tooltip, message, wParam, lParam);
+  const WNDPROC control = guarded->control;
+  if (message == WM_NCDESTROY) g_guarded.erase(guarded);
   constexpr DWORD kFromAnotherThread = ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK;
   const bool own = g_ownAddress && reinterpret_cast<const void*>(lParam) == g_ownAddress;
   if (CarriesPointer(message) && !own && (InSendMessageEx(nullptr) & kFromAnotherThread) != 0) {
     return 0;
   }
-  return DefSubclassProc(tooltip, message, wParam, lParam);
+  return CallWindowProcW(control, tooltip, message, wParam, lParam);
 }
 
 // Whether the window is the live tooltip control the engine made for
@@ -136,12 +135,18 @@ HWND MakeTooltipControl(HWND window) {
                                  WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
                                  GetModuleHandleA(nullptr), nullptr);
-  if (tooltip && !SetWindowSubclass(tooltip, TooltipGuard, kTooltipGuardId, 0)) {
-    // Unguarded, it would take any program's pointers.
-    DestroyWindow(tooltip);
-    tooltip = nullptr;
+  if (tooltip) {
+    // No window has a null procedure: 0 is a refusal. Unguarded, the
+    // control would take any program's pointers.
+    const auto control = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(tooltip, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TooltipGuard)));
+    if (control) {
+      g_guarded.push_back({tooltip, window, control});
+    } else {
+      DestroyWindow(tooltip);
+      tooltip = nullptr;
+    }
   }
-  if (tooltip) g_guarded.push_back({tooltip, window});
   return win32::Traced(tooltip, "CreateWindowEx (tooltips)");
 }
 

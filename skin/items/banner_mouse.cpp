@@ -87,6 +87,7 @@ bool InDragStrip(HWND window, int y) {
 
 LRESULT OnMouseLeave(HWND window, WPARAM wParam, LPARAM lParam) {
   ResetItemStates(window);
+  if (WindowRecord* record = FindRecord(window)) record->bTrackingLeave = false;
   WriteProp(window, prop::kTrackingLeave, 0);
   return CallPreviousProc(window, WM_MOUSELEAVE, wParam, lParam);
 }
@@ -178,12 +179,16 @@ bool StartDrag(HWND window, int x, int y) {
   return true;
 }
 
-void ArmLeaveNotification(HWND window) {
+// Armed once until the leave: the engine's own flag says so, not the
+// property (a server round trip under Wine on every mouse move).
+void ArmLeaveNotification(HWND window, WindowRecord& record) {
+  if (record.bTrackingLeave) return;
   TRACKMOUSEEVENT track = {};
   track.cbSize = sizeof track;
   track.dwFlags = TME_LEAVE;
   track.hwndTrack = window;
   TrackMouseEvent(&track);
+  record.bTrackingLeave = true;
   WriteProp(window, prop::kTrackingLeave, 1);
 }
 
@@ -193,12 +198,12 @@ LRESULT HandleFrameMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   if (message == WM_MOUSELEAVE) return OnMouseLeave(window, wParam, lParam);
   if (message == WM_LBUTTONDBLCLK) return OnDoubleClick(window, wParam, lParam);
   if (message == WM_RBUTTONUP) return OnRightButtonUp(window, wParam, lParam);
-  if (message == WM_MOUSEMOVE && !ReadProp(window, prop::kTrackingLeave)) {
-    ArmLeaveNotification(window);
-  }
   const int x = GET_X_LPARAM(lParam);
   const int y = GET_Y_LPARAM(lParam);
-  if (WindowRecord* record = FindRecord(window)) RelayToTooltip(window, *record, message, x, y);
+  if (WindowRecord* record = FindRecord(window)) {
+    if (message == WM_MOUSEMOVE) ArmLeaveNotification(window, *record);
+    RelayToTooltip(window, *record, message, x, y);
+  }
   if (FollowPendingDrag(window, message, x, y)) return 0;
   // A press on a caption button that answers a system hit code captured the
   // mouse (see nonclient_mouse); its release ends that.

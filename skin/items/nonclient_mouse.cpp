@@ -48,7 +48,9 @@ void ArmNonClientLeave(HWND window, WindowRecord& record) {
 
 std::optional<LRESULT> CaptionButtonHitCode(HWND window, int x, int y) {
   const WindowRecord* record = FindRecord(window);
-  if (!record || ReadProp(window, prop::kHasMaximizeBox) != 1 || !HasMaximizeButtons(*record)) {
+  // The record first: a window without the buttons costs no property read
+  // on every hit test.
+  if (!record || !HasMaximizeButtons(*record) || ReadProp(window, prop::kHasMaximizeBox) != 1) {
     return std::nullopt;
   }
   const POINT point = {x, y};

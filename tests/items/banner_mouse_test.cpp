@@ -682,7 +682,8 @@ TEST(BannerMouse, AMoveArmsTheLeaveNotificationOnceAndTheLeaveDisarmsIt) {
   const HWND w = window.get();
   test::PumpMessages(50);
   CancelTracking(w);
-  WriteProp(w, prop::kTrackingLeave, 0);
+  // Disarmed as the leave disarms it, whatever the pumping did.
+  SendMessageA(w, WM_MOUSELEAVE, 0, 0);
 
   SendMouse(w, WM_MOUSEMOVE, 300, 40);
   EXPECT_EQ(ReadProp(w, prop::kTrackingLeave), 1);
