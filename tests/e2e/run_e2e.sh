@@ -1435,14 +1435,17 @@ check "cards: Tab, then the arrow keys move the focus across the grid keeping th
 
 # ================================================================= 7. close
 echo "== close"
-start_stalled_download() {
-  set_plan "{\"paths\": {\"${INSTALLERS[5]}\": {\"stall\": 100000}}}"
+start_slow_download() {
+  # Slow but steady (some three minutes for the whole file): a stalled one
+  # would end with its own message after the program's stall deadline, in
+  # the middle of the close checks on a loaded machine.
+  set_plan "{\"paths\": {\"${INSTALLERS[5]}\": {\"rate\": 4096}}}"
   press_link $(download_link 5)
   wait_for 15 eval 'downloads_listing | grep -q "baotou.exe.part"'
   echo "Downloads: $(downloads_listing)"
   downloads_listing | grep -q "baotou.exe.part"
 }
-check "close: a download the site stalls halfway is under way, in baotou.exe.part" start_stalled_download
+check "close: a slow download is under way, in baotou.exe.part" start_slow_download
 
 # ---------------------------------------------------------------- the close question
 check_close_asks() {
