@@ -112,10 +112,15 @@ Levels Measure() {
   return {test::GdiHandleHighWater(), WindowsOfThisThread(), test::PrivateBytes()};
 }
 
-// Handles and windows: no growth at all once warmed up. Memory: the heap
+// Windows: no growth at all once warmed up. GDI objects: the system's own
+// caches may still grow once by a few during the count, at a moment of
+// their own (seen: 3 and 6 on a loaded machine), while a leak in every step
+// adds up to as many objects as steps, a hundred at least. Memory: the heap
 // grows in steps of its own (64 KB), so a fixed slack of a few hundred KB
 // is allowed, far below what a leak in every step adds up to over the run
 // (each test states its figures).
+constexpr unsigned kSystemCacheGrowth = 8;
+
 void ExpectNoGrowth(const char* what, const Levels& before, std::size_t slackBytes) {
   const Levels after = Measure();
   std::printf("%s: GDI slots %u -> %u, windows %d -> %d, private KB %u -> %u\n", what,
@@ -123,7 +128,7 @@ void ExpectNoGrowth(const char* what, const Levels& before, std::size_t slackByt
               static_cast<unsigned>(before.privateBytes / 1024),
               static_cast<unsigned>(after.privateBytes / 1024));
   std::fflush(stdout);
-  EXPECT_LE(after.gdiSlots, before.gdiSlots) << what << ": GDI objects leak";
+  EXPECT_LE(after.gdiSlots, before.gdiSlots + kSystemCacheGrowth) << what << ": GDI objects leak";
   EXPECT_EQ(after.windows, before.windows) << what << ": windows leak";
   EXPECT_LT(after.privateBytes, before.privateBytes + slackBytes) << what << ": memory leaks";
 }
