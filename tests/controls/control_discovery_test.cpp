@@ -354,8 +354,18 @@ TEST_F(SkinnedButton, ArmsHoverAndLeaveTrackingOnMoves) {
   query.dwFlags = TME_QUERY;
   ASSERT_TRUE(TrackMouseEvent(&query));
   EXPECT_EQ(query.hwndTrack, button_);
-  EXPECT_EQ(query.dwFlags & (TME_HOVER | TME_LEAVE), DWORD{TME_HOVER | TME_LEAVE});
-  EXPECT_EQ(query.dwHoverTime, 5u);
+  EXPECT_EQ(query.dwFlags & TME_LEAVE, DWORD{TME_LEAVE});
+  // The hover time is 5 ms: on a loaded machine it may run out before the
+  // query, which then finds the hover done and its message on the way.
+  MSG hover;
+  if ((query.dwFlags & TME_HOVER) == 0) {
+    EXPECT_TRUE(test::PumpUntil([&] {
+      return PeekMessageA(&hover, button_, WM_MOUSEHOVER, WM_MOUSEHOVER, PM_NOREMOVE) ||
+             !SeenBy(button_, WM_MOUSEHOVER).empty();
+    })) << "the move armed no hover";
+  } else {
+    EXPECT_EQ(query.dwHoverTime, 5u);
+  }
   EXPECT_EQ(Tracking(), 1);
   SetCursorPos(0, 0);
 }

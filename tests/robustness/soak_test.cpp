@@ -63,12 +63,24 @@ BOOL CALLBACK CountWindowAndChildren(HWND window, LPARAM count) {
   return TRUE;
 }
 
+// The message-only window of the system's URL code that a navigation
+// holds: a loaded machine may keep one a long while after the navigation
+// failed. It is the system's, not one the program leaks, and not counted.
+constexpr char kUrlNotificationClass[] = "URL Moniker Notification Window";
+
+bool IsUrlNotificationWindow(HWND window) {
+  char name[64] = "";
+  GetClassNameA(window, name, sizeof name);
+  return lstrcmpA(name, kUrlNotificationClass) == 0;
+}
+
 int WindowsOfThisThread() {
   int count = 0;
   EnumThreadWindows(GetCurrentThreadId(), CountWindowAndChildren, reinterpret_cast<LPARAM>(&count));
   for (HWND window = FindWindowExA(HWND_MESSAGE, nullptr, nullptr, nullptr); window;
        window = FindWindowExA(HWND_MESSAGE, window, nullptr, nullptr)) {
-    if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) {
+    if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() &&
+        !IsUrlNotificationWindow(window)) {
       CountWindowAndChildren(window, reinterpret_cast<LPARAM>(&count));
     }
   }
@@ -78,10 +90,8 @@ int WindowsOfThisThread() {
 // A navigation that is still under way holds a message-only window of the
 // system's URL code, gone once the navigation has failed or finished.
 bool NavigationUnderWay() {
-  for (HWND window =
-           FindWindowExA(HWND_MESSAGE, nullptr, "URL Moniker Notification Window", nullptr);
-       window;
-       window = FindWindowExA(HWND_MESSAGE, window, "URL Moniker Notification Window", nullptr)) {
+  for (HWND window = FindWindowExA(HWND_MESSAGE, nullptr, kUrlNotificationClass, nullptr); window;
+       window = FindWindowExA(HWND_MESSAGE, window, kUrlNotificationClass, nullptr)) {
     if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) return true;
   }
   return false;

@@ -150,6 +150,9 @@ void HttpTestServer::Release() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     ++releases_;
+    // Released from now on, whenever their threads wake: a test that waits
+    // for the next held answer must not count one that has yet to wake.
+    held_ = 0;
   }
   released_.notify_all();
 }
@@ -159,7 +162,6 @@ bool HttpTestServer::WaitUntilReleased() {
   ++held_;
   const int releases = releases_;
   released_.wait(lock, [this, releases] { return releases_ != releases || stop_; });
-  --held_;
   return !stop_;
 }
 

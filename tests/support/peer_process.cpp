@@ -1,6 +1,8 @@
 // Starting the peer program and waiting for it.
 #include "tests/support/peer_process.h"
 
+#include <cstdio>
+
 #include "tests/support/test_windows.h"
 
 namespace test {
@@ -17,16 +19,24 @@ std::string PeerPath() {
   return program.substr(0, program.find_last_of("\\/") + 1) + "hostile_peer.exe";
 }
 
+// Wine on a loaded machine now and then fails to start a process at once
+// (seen: one CreateProcess in hundreds); a few more tries start it.
+constexpr int kPeerStartTries = 5;
+
 PROCESS_INFORMATION StartPeer(const std::string& commands) {
-  std::string line = "\"" + PeerPath() + "\" " + commands;
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                      nullptr, &startup, &process)) {
-    return {};
+  for (int attempt = 0; attempt < kPeerStartTries; ++attempt) {
+    std::string line = "\"" + PeerPath() + "\" " + commands;
+    PROCESS_INFORMATION process = {};
+    if (CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                       nullptr, &startup, &process)) {
+      return process;
+    }
+    std::fprintf(stderr, "peer: CreateProcess failed (error %lu), try %d\n", GetLastError(),
+                 attempt + 1);
   }
-  return process;
+  return {};
 }
 
 void EndPeer(PROCESS_INFORMATION& process) {
