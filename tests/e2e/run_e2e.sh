@@ -453,8 +453,14 @@ downloads_listing() { ls -1 "$DOWNLOADS" 2>/dev/null | tr '\n' ',' | sed 's/,$//
 win_path() { printf '%s\\%s' "$DOWNLOADS_WIN" "$1"; }
 # Answers the message box shown now with a key (n, y, Return) and waits
 # until it has gone.
-answer_box() {
+# key_to_box KEY: the key goes to the message box once it is the foreground
+# window (on a loaded machine it may come up a moment after its text).
+key_to_box() {
+  wait_for 10 eval '[ "$(active_caption)" = "信息：" ]'
   xdotool key "$1"
+}
+answer_box() {
+  key_to_box "$1"
   wait_for 10 eval '[ "$(message_box_count)" -eq 0 ]'
 }
 press_link() {  # press_link X Y: a press and a release, as a click
@@ -1113,7 +1119,7 @@ check_second_press() {
   # and after No the progress does not overwrite that for its seconds while
   # more of the file arrives (half a second of it: two progress ticks).
   status_shot "$work/status-busy.png"
-  xdotool key n
+  key_to_box n
   size=$(stat -c %s "$DOWNLOADS/kl.exe.part" 2>/dev/null || echo 0)
   wait_for 10 eval '[ "$(stat -c %s "$DOWNLOADS/kl.exe.part" 2>/dev/null || echo 0)" -ge $((size + 50000)) ]'
   grown=$(($(stat -c %s "$DOWNLOADS/kl.exe.part" 2>/dev/null || echo 0) - size))
@@ -1150,7 +1156,7 @@ check_two_downloads() {
   wait_for 20 eval '[ -f "$DOWNLOADS/$name_a" ] && [ -f "$DOWNLOADS/$name_b" ]'
   sleep 1  # its box would be up by now
   boxes_first=$(message_box_count)
-  xdotool key n
+  key_to_box n
   wait_for 10 eval '[ -n "$(message_box_text)" ] && [ "$(message_box_text)" != "$first" ]'
   second=$(message_box_text)
   boxes_second=$(message_box_count)
@@ -1471,7 +1477,7 @@ check_close() {
   # The download still runs: Yes to the question ends it.
   wait_for 20 eval '[ -n "$(message_box_text)" ]'
   text=$(message_box_text)
-  xdotool key y
+  answer_box y
   wait_for 20 eval '! kill -0 "$PROGRAM_PID" 2>/dev/null'
   if kill -0 "$PROGRAM_PID" 2>/dev/null; then
     echo "the program still runs 20 s after the close button was clicked"
