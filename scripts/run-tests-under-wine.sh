@@ -21,11 +21,11 @@ start_wine_session "$build"
 start_screen_slots "$slots"
 cd "$build"
 # ctest hands each SCREEN test one slot of this many (tests/CMakeLists.txt).
-spec="$build/screen-slots-${WINE_DPI:-96}dpi.json"
+pool="$build/screen-slots-${WINE_DPI:-96}dpi.json"
 {
   printf '{"version": {"major": 1, "minor": 0}, "local": [{"screen": ['
   for ((i = 0; i < slots; i++)); do printf '%s{"id": "%d", "slots": 1}' "$([ "$i" = 0 ] || echo ,)" "$i"; done
   printf ']}]}\n'
-} > "$spec"
+} > "$pool"
 if [ "${WINE_DPI:-96}" = 96 ]; then labels=(-LE high_dpi); else labels=(-L high_dpi); fi
-ctest --output-on-failure -j "$cores" --timeout 300 --resource-spec-file "$spec" "${labels[@]}" "$@"
+ctest --output-on-failure -j "$cores" --timeout 300 --resource-spec-file "$pool" "${labels[@]}" "$@"
