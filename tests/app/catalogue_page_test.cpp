@@ -256,13 +256,15 @@ TEST_F(CataloguePreviews, APreviewLinkOfACardWhosePreviewIsOpenBringsThatWindowF
     SCOPED_TRACE(c.what);
     ShowWindow(preview, c.show);
     SetForegroundWindow(main());
-    test::PumpMessages(50);
-    ASSERT_NE(GetForegroundWindow(), preview);
+    ASSERT_TRUE(test::PumpUntil([&] { return GetForegroundWindow() == main(); }));
     PressPreviewLinkOfCard(page(), 2);
-    test::PumpMessages(50);
+    // A second window would be made inside the press, and its showing
+    // posted before a marker posted now.
+    ASSERT_TRUE(test::PumpPastMarker());
     EXPECT_EQ(NewestPreviewWindow(main(), extraWindows_), nullptr) << "a second window";
     EXPECT_EQ(PreviewsTitled(title), 1);
-    EXPECT_EQ(GetForegroundWindow(), preview) << "not brought forward";
+    EXPECT_TRUE(test::PumpUntil([&] { return GetForegroundWindow() == preview; }))
+        << "not brought forward";
     EXPECT_FALSE(IsIconic(preview)) << "left minimised";
     EXPECT_TRUE(shell_.TakeAddresses().empty()) << "the article visited again";
   }

@@ -1169,11 +1169,11 @@ TEST_F(WebBrowserTest, ADownloadBoxHandsOverAProgramWithoutFetchingItAndTheWindo
     road.send(*box, address);
     // A good part of the body has come, and the window answered meanwhile.
     constexpr std::uint64_t kSomeOfTheBody = 256 * 1024;
-    const DWORD start = GetTickCount();
-    while ((received < kSomeOfTheBody || watch.answered() < 3) && watch.unanswered() == 0 &&
-           GetTickCount() - start < kWaitLimit) {
-      test::PumpMessages(20);
-    }
+    test::PumpUntil(
+        [&] {
+          return (received >= kSomeOfTheBody && watch.answered() >= 3) || watch.unanswered() != 0;
+        },
+        kWaitLimit);
     watch.Stop();
     EXPECT_GE(received, kSomeOfTheBody) << road.what << ": the download did not go on";
     EXPECT_EQ(watch.unanswered(), 0) << road.what << ": the window stopped answering";
