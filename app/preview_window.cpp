@@ -31,10 +31,9 @@ constexpr int kNoticeHeight = 112;
 constexpr int kLinkWidth = 160, kLinkHeight = 24;
 constexpr int kLinkFontHeight = -12;
 
-// The open previews, by card, and what each one shows.
+// The open previews, with the card each one shows.
 struct OpenPreview {
   const CatalogueCard* card = nullptr;
-  std::string articleAddress;  // system code page
 };
 std::map<forms::Form*, OpenPreview> g_openPreviews;
 
@@ -97,9 +96,6 @@ void OnArticleNotice(forms::Form& preview, forms::Control&, const forms::Browser
                           ? "已在默认浏览器中打开：\n"
                           : "无法打开这篇文章：\n";
   label->SetText((win32::Utf8ToAnsi(words) + notice.address).c_str());
-  if (const auto found = g_openPreviews.find(&preview); found != g_openPreviews.end()) {
-    found->second.articleAddress = notice.address;
-  }
   LayOutCover(preview);
   // Given once the box has its size: a picture is shrunk for the box.
   const OpenPreview* open = PreviewOf(preview);
@@ -116,7 +112,7 @@ void OnArticleNotice(forms::Form& preview, forms::Control&, const forms::Browser
 // only, as everywhere in the program).
 void OnReopenPressed(forms::Form& preview, forms::Control&, int, int, WPARAM) {
   const OpenPreview* open = PreviewOf(preview);
-  if (open && !open->articleAddress.empty()) forms::OpenAddress(open->articleAddress.c_str());
+  if (open && open->card) forms::OpenAddress(CatalogueAddress(open->card->articlePath).c_str());
 }
 
 forms::FontDescription NoticeFont(int height) {
@@ -193,7 +189,7 @@ forms::Form& ShowPreview(const CatalogueCard& card) {
     return *open;
   }
   forms::Form& preview = forms::LoadForm(PreviewWindowForm());
-  g_openPreviews[&preview] = {&card, CatalogueAddress(card.articlePath)};
+  g_openPreviews[&preview] = {&card};
   preview.SetCaption(win32::Utf8ToAnsi(card.title).c_str());
   if (forms::Control* browser = preview.Control(kPreviewBrowserName)) {
     browser->SetAddress(CatalogueAddress(card.articlePath).c_str());

@@ -101,7 +101,7 @@ struct DownloadRequest {
 //
 // Redirects are followed here, never by the platform: at most
 // kLongestRedirectChain in a row, each to an http or https address with a
-// host of at most kLongestDownloadAddress characters, never back to one
+// host, of at most kLongestDownloadAddress characters, never back to one
 // visited. Only a Windows program is kept: a text type (a page), 204, a
 // body that does not start with "MZ" or is shorter than kSmallestInstaller
 // ends as kNotInstaller, the first bytes checked as they arrive.

@@ -169,12 +169,13 @@ Gdiplus::RectF MeasureOneLine(const std::wstring& text, GpFont* font, GpStringFo
 }
 
 // The item font's smaller sizes, made when first needed and kept for the
-// whole run, as the other fonts are.
+// whole run, as the other fonts are. Never destroyed: a static destructor
+// would delete them after GDI+ has been shut down.
 GpFont* ItemFontOfPixels(int pixels) {
-  static std::map<int, win32::ScopedGdipFont> fonts;
-  auto found = fonts.find(pixels);
-  if (found == fonts.end()) {
-    found = fonts.emplace(pixels, win32::ScopedGdipFont(MakeUiFont(pixels, /*bold=*/false))).first;
+  static auto* fonts = new std::map<int, win32::ScopedGdipFont>;
+  auto found = fonts->find(pixels);
+  if (found == fonts->end()) {
+    found = fonts->emplace(pixels, win32::ScopedGdipFont(MakeUiFont(pixels, /*bold=*/false))).first;
   }
   return found->second.get();
 }
@@ -329,15 +330,9 @@ void DrawHaloText(HDC dc, GpGraphics* graphics, const std::wstring& wide, GpFont
 }
 
 HaloTextPlace PlaceOfItemText(const SkinItem& item, int dpi) {
-  if (item.nType != kStatusTextItem && item.nType != kTabItem) return {};
+  if (item.nType != kStatusTextItem) return {};
   if (!item.szText || item.szText->empty()) return {};
-  const FrameMetrics& m = FrameMetricsAt(dpi);
   const ScaledResources& r = ScaledResourcesAt(dpi);
-  if (item.nType == kTabItem) {
-    return PlaceOfHaloText(VisibleText(item), r.itemFont, item.nLeft,
-                           item.nTop + item.nHeight - m.tabCaptionHeight, item.nWidth,
-                           m.tabCaptionHeight, Resources().CenteredFormat, dpi);
-  }
   return PlaceOfHaloText(VisibleText(item), r.itemFont, item.nLeft, item.nTop, item.nWidth,
                          item.nHeight, Resources().LeftFormat, dpi);
 }

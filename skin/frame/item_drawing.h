@@ -43,8 +43,8 @@ struct HaloTextPlace {
 HaloTextPlace PlaceOfHaloText(const std::wstring& text, GpFont* font, int x, int y, int width,
                               int height, GpStringFormat* format, int dpi = kBaseDpi);
 
-// The same for the text of a tab or the status text, as DrawSkinItem draws
-// it; empty for any other item.
+// The same for the status text, as DrawSkinItem draws it; empty for any
+// other item.
 HaloTextPlace PlaceOfItemText(const SkinItem& item, int dpi = kBaseDpi);
 
 // Copies a cell of the frame sprite into the DC, blending by its alpha and

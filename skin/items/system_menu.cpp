@@ -50,7 +50,7 @@ void ShowSystemMenu(HWND window, POINT screen) {
 
 void ShowSystemMenuFromKeyboard(HWND window) {
   RECT r;
-  GetWindowRect(window, &r);
+  if (!GetWindowRect(window, &r)) return;
   // The caption row ends below the lower of the title icon and the caption
   // buttons, as a system frame's menu drops from under its caption bar.
   const FrameMetrics& m = FrameMetricsAt(DpiOf(window));
